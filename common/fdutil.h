@@ -1,0 +1,41 @@
+#pragma once
+// Descriptor ownership and whole-buffer I/O.
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstddef>
+
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() { reset(); }
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) reset(other.release());
+    return *this;
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Loop over short reads/writes and EINTR; return the bytes moved, or -1.
+ssize_t read_full(int fd, void* buf, std::size_t len);
+ssize_t write_full(int fd, const void* buf, std::size_t len);
+// Makes a rename in the file's folder durable.
+void fsync_parent_dir(const char* path);

@@ -1,0 +1,187 @@
+#include "gwapi.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fdutil.h"
+#include "router_root.h"
+#include "sim_events.h"
+#include "strutil.h"
+
+namespace {
+
+struct Rule {
+  long id;
+  std::string fields;  // "<ext> <ext2> <client> <int> <proto>"
+};
+
+struct NatState {
+  std::vector<Rule> rules;
+  std::vector<std::pair<std::string, std::string>> flags;
+  long next_id = 1;
+
+  std::string flag(const std::string& name, const char* fallback) const {
+    for (const auto& [k, v] : flags)
+      if (k == name) return v;
+    return fallback;
+  }
+  void set_flag(const std::string& name, const std::string& value) {
+    for (auto& [k, v] : flags)
+      if (k == name) {
+        v = value;
+        return;
+      }
+    flags.emplace_back(name, value);
+  }
+};
+
+// Opens and locks the state file for one operation; the lock ends with the object.
+class LockedState {
+ public:
+  LockedState() {
+    router::Path path(kSimNatState);
+    if (path.ok()) fd_.reset(::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!fd_.valid()) return;
+    flock(fd_.get(), LOCK_EX);
+    load();
+  }
+  ~LockedState() {
+    if (fd_.valid()) flock(fd_.get(), LOCK_UN);
+  }
+  bool ok() const { return fd_.valid(); }
+  NatState& state() { return state_; }
+
+  void save() {
+    std::string text;
+    char line[64];
+    std::snprintf(line, sizeof line, "next %ld\n", state_.next_id);
+    text += line;
+    for (const auto& r : state_.rules) text += "rule " + std::to_string(r.id) + " " + r.fields + "\n";
+    for (const auto& [k, v] : state_.flags) text += "flag " + k + " " + v + "\n";
+    if (ftruncate(fd_.get(), 0) == 0) {
+      lseek(fd_.get(), 0, SEEK_SET);
+      write_full(fd_.get(), text.data(), text.size());
+    }
+  }
+
+ private:
+  void load() {
+    std::string text;
+    char buf[4096];
+    ssize_t n;
+    lseek(fd_.get(), 0, SEEK_SET);
+    while ((n = ::read(fd_.get(), buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      std::size_t end = text.find('\n', pos);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(pos, end - pos);
+      pos = end + 1;
+      if (line.rfind("next ", 0) == 0) {
+        state_.next_id = std::atol(line.c_str() + 5);
+      } else if (line.rfind("rule ", 0) == 0) {
+        char* rest = nullptr;
+        long id = std::strtol(line.c_str() + 5, &rest, 10);
+        if (rest && *rest == ' ') state_.rules.push_back({id, rest + 1});
+      } else if (line.rfind("flag ", 0) == 0) {
+        std::size_t sp = line.find(' ', 5);
+        if (sp != std::string::npos) state_.flags.emplace_back(line.substr(5, sp - 5), line.substr(sp + 1));
+      }
+    }
+    if (state_.next_id < 1) state_.next_id = 1;
+  }
+
+  UniqueFd fd_;
+  NatState state_;
+};
+
+bool valid_port(const char* text) {
+  if (text == nullptr || *text == '\0') return false;
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  return *end == '\0' && v >= 1 && v <= 65535;
+}
+
+int set_flag(const char* call, const char* name, const std::string& value) {
+  sim_event("call %s %s", call, value.c_str());
+  LockedState locked;
+  if (!locked.ok()) return -1;
+  locked.state().set_flag(name, value);
+  locked.save();
+  return 0;
+}
+
+}  // namespace
+
+int gwApi_natRuleAddForUpnp(int count, char** argv) {
+  if (count != 6 || argv == nullptr || std::strcmp(argv[0] ? argv[0] : "", "ruleadd") != 0) return -1;
+  for (int i = 1; i < 6; ++i)
+    if (argv[i] == nullptr) return -1;
+  if (!valid_port(argv[1]) || !valid_port(argv[2]) || !valid_port(argv[4]) || !isValidIpAddr(argv[3]) ||
+      (std::strcmp(argv[5], "tcp") != 0 && std::strcmp(argv[5], "udp") != 0))
+    return -1;
+  LockedState locked;
+  if (!locked.ok()) return -1;
+  NatState& st = locked.state();
+  long id = st.next_id++;
+  st.rules.push_back({id, std::string(argv[1]) + " " + argv[2] + " " + argv[3] + " " + argv[4] + " " + argv[5]});
+  locked.save();
+  sim_event("call gwApi_natRuleAddForUpnp %s %s %s %s %s -> %ld", argv[1], argv[2], argv[3], argv[4], argv[5], id);
+  return static_cast<int>(id);
+}
+
+int gwApi_natRuleDel(int count, char** argv) {
+  if (count != 2 || argv == nullptr || argv[0] == nullptr || argv[1] == nullptr ||
+      std::strcmp(argv[0], "ruledel") != 0)
+    return 0;
+  char* end = nullptr;
+  long id = std::strtol(argv[1], &end, 10);
+  if (*argv[1] == '\0' || *end != '\0') return 0;
+  LockedState locked;
+  if (!locked.ok()) return 0;
+  auto& rules = locked.state().rules;
+  for (auto it = rules.begin(); it != rules.end(); ++it) {
+    if (it->id != id) continue;
+    rules.erase(it);
+    locked.save();
+    sim_event("call gwApi_natRuleDel %ld -> 1", id);
+    return 1;
+  }
+  sim_event("call gwApi_natRuleDel %ld -> 0", id);
+  return 0;
+}
+
+int gwApi_natUnhook(const char* interface_name) {
+  (void)interface_name;
+  return set_flag("gwApi_natUnhook", "wan_hook", "");
+}
+int gwApi_natLanHook(const char* interface_name) { return set_flag("gwApi_natLanHook", "lan_hook", interface_name ? interface_name : ""); }
+int gwApi_natHook(const char* interface_name) { return set_flag("gwApi_natHook", "wan_hook", interface_name ? interface_name : ""); }
+int gwApi_natEnable() { return set_flag("gwApi_natEnable", "nat_enabled", "1"); }
+int gwApi_natDisable() { return set_flag("gwApi_natDisable", "nat_enabled", "0"); }
+
+int gwApi_NatIsEnabled(int* enabled) {
+  if (enabled == nullptr) return 0;
+  long setting = sim_setting_long("nat_enabled", -1);
+  if (setting >= 0) {
+    *enabled = setting != 0;
+    return 1;
+  }
+  LockedState locked;
+  if (!locked.ok()) return 0;
+  *enabled = locked.state().flag("nat_enabled", "1") != "0";
+  return 1;
+}
+
+int gwApi_setDeviceListenPort(int service, int port, int enabled) {
+  return set_flag("gwApi_setDeviceListenPort", "listen_port", std::to_string(service) + " " + std::to_string(port) + " " + std::to_string(enabled));
+}
+int gwApi_blankstate_set(int blank) { return set_flag("gwApi_blankstate_set", "blank_state", std::to_string(blank)); }
+int gwApi_feature_set(int enabled) { return set_flag("gwApi_feature_set", "feature", std::to_string(enabled)); }

@@ -1,0 +1,24 @@
+#pragma once
+// NAT rule library. Results as the daemons rely on them:
+//   gwApi_natRuleAddForUpnp: >= 0 identifier of the installed rule, < 0 nothing installed
+//   gwApi_natRuleDel: 1 removed, anything else failure
+//   gwApi_NatIsEnabled: >= 1 query worked; *enabled != 0 when NAT is active
+// The others' results are ignored by the callers.
+//
+// The simulated backend keeps its state in "/sim/nat.state" under the router
+// root: "rule <id> <ext> <ext2> <client> <int> <proto>" lines and
+// "flag <name> <value>" lines; identifiers are never reused.
+
+int gwApi_natRuleAddForUpnp(int count, char** argv);
+int gwApi_natRuleDel(int count, char** argv);
+int gwApi_natUnhook(const char* interface_name);
+int gwApi_natLanHook(const char* interface_name);
+int gwApi_natHook(const char* interface_name);
+int gwApi_natEnable();
+int gwApi_natDisable();
+int gwApi_NatIsEnabled(int* enabled);
+int gwApi_setDeviceListenPort(int service, int port, int enabled);
+int gwApi_blankstate_set(int blank);
+int gwApi_feature_set(int enabled);
+
+inline constexpr const char* kSimNatState = "/sim/nat.state";

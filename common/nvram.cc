@@ -1,0 +1,341 @@
+#include "nvram.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "fdutil.h"
+#include "nvram_area.h"
+#include "router_root.h"
+#include "sim_events.h"
+
+namespace {
+
+using nvarea::kAreaSize;
+using nvarea::kHeaderSize;
+using nvarea::kMaxEntries;
+using nvarea::kPayloadCapacity;
+
+constexpr char kControlMagic[4] = {'P', 'L', 'N', 'R'};
+constexpr std::uint32_t kControlVersion = 1;
+constexpr std::size_t kControlSize = 4096;
+constexpr std::size_t kRunningSize = kControlSize + 2 * kAreaSize;
+
+// Control block words (native order; the running store never leaves RAM).
+struct Control {
+  char magic[4];
+  std::uint32_t version;
+  std::uint32_t active;
+  std::uint32_t generation;
+};
+
+struct Cache {
+  char payload[kPayloadCapacity];
+  std::uint32_t index[kMaxEntries];  // offsets of the entries, in key order
+  std::size_t count = 0;
+};
+
+int g_fd = -1;
+std::uint8_t* g_map = nullptr;
+Cache g_cache[2];
+int g_current = -1;
+std::uint32_t g_cached_generation = 0;
+std::uint8_t g_scratch[kAreaSize];
+
+Control* control() { return reinterpret_cast<Control*>(g_map); }
+std::uint8_t* slot(std::uint32_t n) { return g_map + kControlSize + (n & 1u) * kAreaSize; }
+
+std::uint32_t load_acquire(std::uint32_t& word) {
+  return std::atomic_ref<std::uint32_t>(word).load(std::memory_order_acquire);
+}
+void store_release(std::uint32_t& word, std::uint32_t v) {
+  std::atomic_ref<std::uint32_t>(word).store(v, std::memory_order_release);
+}
+
+void log_store(const char* what, const char* key) {
+  std::fprintf(stderr, "nvram: %s %s\n", what, key);
+  sim_event("nvram %s %s", what, key);
+}
+
+class FileLock {
+ public:
+  FileLock(int fd, int op) : fd_(fd) { while (flock(fd_, op) != 0 && errno == EINTR) {} }
+  ~FileLock() { flock(fd_, LOCK_UN); }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+// Reads the factory defaults ("key=value" lines, '#' comments) into an area.
+bool build_defaults_area(std::uint8_t* area) {
+  char* payload = reinterpret_cast<char*>(area + kHeaderSize);
+  std::size_t len = nvarea::init_payload(payload);
+  router::Path path(nvram::kDefaultsPath);
+  std::FILE* f = path.ok() ? std::fopen(path, "re") : nullptr;
+  if (f != nullptr) {
+    // Start-up only: a sorted map keeps the build linear in the file size.
+    std::map<std::string, std::string> entries;
+    char* line = nullptr;
+    std::size_t cap = 0;
+    ssize_t n;
+    while ((n = getline(&line, &cap, f)) >= 0) {
+      std::string_view text(line, static_cast<std::size_t>(n));
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+      if (text.empty() || text.front() == '#') continue;
+      std::size_t eq = text.find('=');
+      if (eq == std::string_view::npos || !nvarea::valid_key(text.substr(0, eq))) continue;
+      entries[std::string(text.substr(0, eq))] = std::string(text.substr(eq + 1));
+    }
+    std::free(line);
+    std::fclose(f);
+    std::size_t out = 0;
+    for (const auto& [k, v] : entries) {
+      if (v.empty()) continue;
+      std::size_t need = k.size() + v.size() + 2;
+      if (out + need + 1 > kPayloadCapacity) {
+        log_store("defaults do not fit, cut at", k.c_str());
+        break;
+      }
+      std::memcpy(payload + out, k.data(), k.size());
+      payload[out + k.size()] = '=';
+      std::memcpy(payload + out + k.size() + 1, v.c_str(), v.size() + 1);
+      out += need;
+    }
+    payload[out++] = '\0';
+    len = out;
+  }
+  nvarea::seal(area, len);
+  return f != nullptr;
+}
+
+// Fills the area from the committed partition, or the defaults when the
+// partition does not validate.
+void load_boot_area(std::uint8_t* area) {
+  router::Path committed(nvram::kCommittedPath);
+  UniqueFd fd(committed.ok() ? ::open(committed, O_RDONLY | O_CLOEXEC) : -1);
+  if (fd.valid() && read_full(fd.get(), area, kAreaSize) == static_cast<ssize_t>(kAreaSize) &&
+      nvarea::validate(area) != 0)
+    return;
+  if (fd.valid()) log_store("committed area invalid, using factory defaults", nvram::kCommittedPath);
+  build_defaults_area(area);
+}
+
+bool open_running_store() {
+  if (g_map != nullptr) return true;
+  router::Path path(nvram::kRunningPath);
+  if (!path.ok()) return false;
+  UniqueFd fd(::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+  if (!fd.valid()) {
+    std::fprintf(stderr, "nvram: cannot open running store %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  {
+    FileLock lock(fd.get(), LOCK_EX);
+    struct stat st {};
+    Control existing{};
+    bool ready = fstat(fd.get(), &st) == 0 && static_cast<std::size_t>(st.st_size) == kRunningSize &&
+                 pread(fd.get(), &existing, sizeof existing, 0) == static_cast<ssize_t>(sizeof existing) &&
+                 std::memcmp(existing.magic, kControlMagic, 4) == 0 && existing.version == kControlVersion;
+    if (!ready) {
+      // First process after boot lays out the running store.
+      if (ftruncate(fd.get(), 0) != 0 || ftruncate(fd.get(), kRunningSize) != 0) return false;
+      load_boot_area(g_scratch);
+      Control fresh{};
+      std::memcpy(fresh.magic, kControlMagic, 4);
+      fresh.version = kControlVersion;
+      fresh.active = 0;
+      fresh.generation = 1;
+      if (pwrite(fd.get(), g_scratch, kAreaSize, kControlSize) != static_cast<ssize_t>(kAreaSize) ||
+          pwrite(fd.get(), &fresh, sizeof fresh, 0) != static_cast<ssize_t>(sizeof fresh))
+        return false;
+    }
+  }
+  void* map = mmap(nullptr, kRunningSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
+  if (map == MAP_FAILED) return false;
+  g_map = static_cast<std::uint8_t*>(map);
+  g_fd = fd.release();
+  g_current = -1;
+  return true;
+}
+
+void build_index(Cache& cache, std::size_t len) {
+  cache.count = 0;
+  nvarea::for_each(cache.payload, len, [&](std::string_view k, std::string_view) {
+    cache.index[cache.count++] = static_cast<std::uint32_t>(k.data() - cache.payload);
+    return cache.count < kMaxEntries;
+  });
+}
+
+// Brings this process's cache up to the shared generation.
+const Cache* current_cache() {
+  if (!open_running_store()) return nullptr;
+  std::uint32_t generation = load_acquire(control()->generation);
+  if (g_current >= 0 && generation == g_cached_generation) return &g_cache[g_current];
+  int next = (g_current == 0) ? 1 : 0;
+  Cache& cache = g_cache[next];
+  {
+    FileLock lock(g_fd, LOCK_SH);
+    generation = load_acquire(control()->generation);
+    const std::uint8_t* area = slot(load_acquire(control()->active));
+    std::size_t len = nvarea::load_le32(area + 8);
+    if (len == 0 || len > kPayloadCapacity) len = 0;
+    std::memcpy(cache.payload, area + kHeaderSize, len);
+    if (len == 0) len = nvarea::init_payload(cache.payload);
+    build_index(cache, len);
+  }
+  g_current = next;
+  g_cached_generation = generation;
+  return &cache;
+}
+
+const char* lookup(const Cache& cache, std::string_view key) {
+  const std::uint32_t* begin = cache.index;
+  const std::uint32_t* end = cache.index + cache.count;
+  auto key_at = [&](std::uint32_t off) {
+    std::string_view entry(cache.payload + off);
+    return entry.substr(0, entry.find('='));
+  };
+  const std::uint32_t* it =
+      std::lower_bound(begin, end, key, [&](std::uint32_t off, std::string_view k) { return key_at(off) < k; });
+  if (it == end || key_at(*it) != key) return nullptr;
+  return cache.payload + *it + key.size() + 1;
+}
+
+// Publishes the area in the inactive slot, written by fill(area) -> payload length.
+template <typename Fill>
+int publish(Fill&& fill) {
+  if (!open_running_store()) return -1;
+  FileLock lock(g_fd, LOCK_EX);
+  std::uint32_t active = load_acquire(control()->active);
+  std::uint8_t* target = slot(active ^ 1u);
+  std::size_t len = fill(slot(active), target);
+  if (len == 0) return -1;
+  nvarea::seal(target, len);
+  store_release(control()->active, active ^ 1u);
+  store_release(control()->generation, load_acquire(control()->generation) + 1);
+  return 0;
+}
+
+bool write_committed(const std::uint8_t* area) {
+  router::Path target(nvram::kCommittedPath);
+  if (!target.ok()) return false;
+  char real[PATH_MAX];
+  const char* dest = realpath(target, real) ? real : target.c_str();
+  char tmp[PATH_MAX + 32];
+  std::snprintf(tmp, sizeof tmp, "%s.tmp.%d", dest, static_cast<int>(getpid()));
+  {
+    UniqueFd fd(::open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!fd.valid()) return false;
+    if (write_full(fd.get(), area, kAreaSize) != static_cast<ssize_t>(kAreaSize) || fsync(fd.get()) != 0) {
+      ::unlink(tmp);
+      return false;
+    }
+  }
+  if (::rename(tmp, dest) != 0) {
+    ::unlink(tmp);
+    return false;
+  }
+  fsync_parent_dir(dest);
+  return true;
+}
+
+}  // namespace
+
+const char* zeloNvramConfig_get(const char* key) {
+  if (key == nullptr) return "";
+  const Cache* cache = current_cache();
+  if (cache == nullptr) return "";
+  const char* value = lookup(*cache, key);
+  return value ? value : "";
+}
+
+int zeloNvramConfig_set(const char* key, const char* value) {
+  if (key == nullptr || !nvarea::valid_key(key)) {
+    log_store("refused bad key", key ? key : "(null)");
+    return -1;
+  }
+  if (value == nullptr) value = "";
+  if (std::strcmp(zeloNvramConfig_get(key), value) == 0) return 0;
+  int rc = publish([&](const std::uint8_t* from, std::uint8_t* to) {
+    std::size_t len = nvarea::load_le32(from + 8);
+    return nvarea::apply_set(reinterpret_cast<const char*>(from + kHeaderSize), len,
+                             reinterpret_cast<char*>(to + kHeaderSize), kPayloadCapacity, key, value);
+  });
+  if (rc != 0) log_store("refused (no room)", key);
+  return rc;
+}
+
+int zeloNvramConfig_match(const char* key, const char* value) {
+  return std::strcmp(zeloNvramConfig_get(key), value ? value : "") == 0;
+}
+
+int zeloNvramConfig_invmatch(const char* key, const char* value) { return !zeloNvramConfig_match(key, value); }
+
+int zeloNvramConfig_read(const char* key, char* buffer, std::size_t size) {
+  if (buffer == nullptr || size == 0) return 0;
+  const char* value = zeloNvramConfig_get(key);
+  std::size_t n = std::min(std::strlen(value), size - 1);
+  std::memcpy(buffer, value, n);
+  buffer[n] = '\0';
+  return static_cast<int>(n);
+}
+
+int zeloNvramConfig_save() {
+  if (!open_running_store()) return -1;
+  {
+    FileLock lock(g_fd, LOCK_SH);
+    std::memcpy(g_scratch, slot(load_acquire(control()->active)), kAreaSize);
+  }
+  if (!write_committed(g_scratch)) {
+    log_store("commit failed", nvram::kCommittedPath);
+    return -1;
+  }
+  sim_event("nvram commit");
+  return 0;
+}
+
+namespace nvram {
+
+int load_defaults() {
+  int rc = publish([](const std::uint8_t*, std::uint8_t* to) {
+    build_defaults_area(g_scratch);
+    std::size_t len = nvarea::load_le32(g_scratch + 8);
+    std::memcpy(to + kHeaderSize, g_scratch + kHeaderSize, len);
+    return len;
+  });
+  sim_event("nvram loaddefault");
+  return rc == 0 ? zeloNvramConfig_save() : -1;
+}
+
+void for_each(void (*fn)(std::string_view key, std::string_view value, void* ctx), void* ctx) {
+  const Cache* cache = current_cache();
+  if (cache == nullptr) return;
+  for (std::size_t i = 0; i < cache->count; ++i) {
+    std::string_view entry(cache->payload + cache->index[i]);
+    std::size_t eq = entry.find('=');
+    fn(entry.substr(0, eq), entry.substr(eq + 1), ctx);
+  }
+}
+
+void reset_process_state() {
+  if (g_map != nullptr) munmap(g_map, kRunningSize);
+  if (g_fd >= 0) ::close(g_fd);
+  g_map = nullptr;
+  g_fd = -1;
+  g_current = -1;
+}
+
+}  // namespace nvram

@@ -1,0 +1,109 @@
+#include "nvram_area.h"
+
+#include <array>
+#include <cstring>
+
+namespace nvarea {
+namespace {
+
+constexpr std::array<std::uint32_t, 256> make_crc_table() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    std::uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[i] = c;
+  }
+  return table;
+}
+constexpr auto kCrcTable = make_crc_table();
+
+}  // namespace
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t len) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < len; ++i) c = kCrcTable[(c ^ data[i]) & 0xFFu] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+std::uint32_t load_le32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+void store_le32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+  p[2] = static_cast<std::uint8_t>(v >> 16);
+  p[3] = static_cast<std::uint8_t>(v >> 24);
+}
+
+void seal(std::uint8_t* area, std::size_t payload_len) {
+  std::memcpy(area, kMagic, 4);
+  store_le32(area + 4, kVersion);
+  store_le32(area + 8, static_cast<std::uint32_t>(payload_len));
+  store_le32(area + 12, crc32(area + kHeaderSize, payload_len));
+  std::memset(area + 16, 0, kHeaderSize - 16);
+  std::memset(area + kHeaderSize + payload_len, 0, kPayloadCapacity - payload_len);
+}
+
+std::size_t validate(const std::uint8_t* area) {
+  if (std::memcmp(area, kMagic, 4) != 0 || load_le32(area + 4) != kVersion) return 0;
+  std::size_t len = load_le32(area + 8);
+  if (len == 0 || len > kPayloadCapacity) return 0;
+  const std::uint8_t* payload = area + kHeaderSize;
+  if (crc32(payload, len) != load_le32(area + 12)) return 0;
+  // The entry list must end exactly at the payload's final NUL.
+  std::size_t pos = 0;
+  while (pos < len && payload[pos] != '\0') {
+    const void* nul = std::memchr(payload + pos, '\0', len - pos);
+    if (nul == nullptr) return 0;
+    pos = static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - payload) + 1;
+  }
+  return (pos + 1 == len) ? len : 0;
+}
+
+std::size_t init_payload(char* payload) {
+  payload[0] = '\0';
+  return 1;
+}
+
+bool valid_key(std::string_view key) {
+  if (key.empty()) return false;
+  for (char c : key)
+    if (c == '=' || static_cast<unsigned char>(c) < 0x20) return false;
+  return true;
+}
+
+std::size_t apply_set(const char* src, std::size_t src_len, char* dst, std::size_t dst_cap,
+                      std::string_view key, std::string_view value) {
+  std::size_t out = 0;
+  std::size_t entries = 0;
+  bool placed = value.empty();  // removing: nothing to insert
+  bool fits = true;
+  auto put = [&](std::string_view k, std::string_view v) {
+    std::size_t need = k.size() + 1 + v.size() + 1;
+    if (out + need + 1 > dst_cap || ++entries > kMaxEntries) {
+      fits = false;
+      return;
+    }
+    std::memcpy(dst + out, k.data(), k.size());
+    dst[out + k.size()] = '=';
+    std::memcpy(dst + out + k.size() + 1, v.data(), v.size());
+    dst[out + need - 1] = '\0';
+    out += need;
+  };
+  for_each(src, src_len, [&](std::string_view k, std::string_view v) {
+    if (!placed && key < k) {
+      put(key, value);
+      placed = true;
+    }
+    if (k != key) put(k, v);
+    return fits;
+  });
+  if (fits && !placed) put(key, value);
+  if (!fits) return 0;
+  dst[out++] = '\0';
+  return out;
+}
+
+}  // namespace nvarea

@@ -1,0 +1,68 @@
+#pragma once
+// The configuration area: the 131,072-byte image of the configuration flash
+// partition, also used for each slot of the running store.
+//
+//   offset  size  field
+//   0       4     magic "PLNV"
+//   4       4     format version, little-endian (1)
+//   8       4     payload length in bytes, little-endian
+//   12      4     CRC-32 (IEEE 802.3) of the payload, little-endian
+//   16      16    reserved, zero
+//   32      ...   payload: "key=value\0" entries sorted by key (byte order),
+//                 then one more "\0"; the rest of the area is zero.
+//
+// The layout has no host-dependent field, so ARM and x86 builds produce the
+// same bytes for the same settings.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace nvarea {
+
+inline constexpr std::size_t kAreaSize = 131072;
+inline constexpr std::size_t kHeaderSize = 32;
+inline constexpr std::size_t kPayloadCapacity = kAreaSize - kHeaderSize;
+inline constexpr std::size_t kMaxEntries = 16384;
+inline constexpr std::uint32_t kVersion = 1;
+inline constexpr char kMagic[4] = {'P', 'L', 'N', 'V'};
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t len);
+
+std::uint32_t load_le32(const std::uint8_t* p);
+void store_le32(std::uint8_t* p, std::uint32_t v);
+
+// Writes the header for a payload already at area + kHeaderSize and zeroes
+// the rest of the area.
+void seal(std::uint8_t* area, std::size_t payload_len);
+
+// Payload length of a well-formed area (magic, version, length, CRC and the
+// entry list all check out); 0 when the area is not valid.
+std::size_t validate(const std::uint8_t* area);
+
+// The empty payload: just the terminating NUL.
+std::size_t init_payload(char* payload);
+
+// Writes into dst the payload src with key set to value (value "" removes
+// the key). Returns the new length, or 0 when it would not fit in dst_cap
+// or would exceed kMaxEntries.
+std::size_t apply_set(const char* src, std::size_t src_len, char* dst, std::size_t dst_cap,
+                      std::string_view key, std::string_view value);
+
+// Calls fn(key, value) for every entry in order; stops early when fn
+// returns false.
+template <typename Fn>
+void for_each(const char* payload, std::size_t len, Fn&& fn) {
+  std::size_t pos = 0;
+  while (pos < len && payload[pos] != '\0') {
+    std::string_view entry(payload + pos);
+    std::size_t eq = entry.find('=');
+    if (eq == std::string_view::npos) break;
+    if (!fn(entry.substr(0, eq), entry.substr(eq + 1))) return;
+    pos += entry.size() + 1;
+  }
+}
+
+// A key the area can hold: not empty, no '=', no control characters.
+bool valid_key(std::string_view key);
+
+}  // namespace nvarea

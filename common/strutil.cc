@@ -1,0 +1,111 @@
+#include "strutil.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+int lower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
+
+// Parses a dotted quad into value; false unless exactly four parts 0..255.
+bool parse_dotted_quad(const char* text, std::uint32_t* value) {
+  if (text == nullptr) return false;
+  std::uint32_t result = 0;
+  const char* p = text;
+  for (int part = 0; part < 4; ++part) {
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+    unsigned n = 0;
+    int digits = 0;
+    while (std::isdigit(static_cast<unsigned char>(*p))) {
+      n = n * 10 + static_cast<unsigned>(*p - '0');
+      if (++digits > 3 || n > 255) return false;
+      ++p;
+    }
+    result = (result << 8) | n;
+    if (part < 3) {
+      if (*p != '.') return false;
+      ++p;
+    }
+  }
+  if (*p != '\0') return false;
+  *value = result;
+  return true;
+}
+
+}  // namespace
+
+char* stristr(const char* text, const char* pattern) {
+  if (text == nullptr || pattern == nullptr) return nullptr;
+  if (*pattern == '\0') return const_cast<char*>(text);
+  for (const char* t = text; *t != '\0'; ++t) {
+    const char* a = t;
+    const char* b = pattern;
+    while (*a != '\0' && *b != '\0' && lower(*a) == lower(*b)) {
+      ++a;
+      ++b;
+    }
+    if (*b == '\0') return const_cast<char*>(t);
+  }
+  return nullptr;
+}
+
+int stricmp(const char* a, const char* b) {
+  while (*a != '\0' && lower(*a) == lower(*b)) {
+    ++a;
+    ++b;
+  }
+  return lower(*a) - lower(*b);
+}
+
+char* strToLower(char* text) {
+  for (char* p = text; *p != '\0'; ++p) *p = static_cast<char>(lower(*p));
+  return text;
+}
+
+char* strToUpper(char* text) {
+  for (char* p = text; *p != '\0'; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  return text;
+}
+
+char* strlwr(char* text) { return strToLower(text); }
+
+int getTokens(const char* text, const char* delimiters, TokenRow* rows, int max) {
+  if (text == nullptr || rows == nullptr || max <= 0) return 0;
+  int count = 0;
+  const char* start = text;
+  for (;;) {
+    const char* end = start + std::strcspn(start, delimiters);
+    std::size_t len = static_cast<std::size_t>(end - start);
+    if (len > sizeof(TokenRow) - 1) len = sizeof(TokenRow) - 1;
+    std::memcpy(rows[count], start, len);
+    rows[count][len] = '\0';
+    ++count;
+    if (*end == '\0' || count == max) break;
+    start = end + 1;
+  }
+  return count;
+}
+
+int isValidIpAddr(const char* text) {
+  std::uint32_t v = 0;
+  if (!parse_dotted_quad(text, &v)) return 0;
+  return (v != 0 && v != 0xFFFFFFFFu) ? 1 : 0;
+}
+
+int isValidNetmask(const char* text) {
+  std::uint32_t v = 0;
+  if (!parse_dotted_quad(text, &v) || v == 0) return 0;
+  std::uint32_t inverted = ~v;
+  // Contiguous ones: the inverted mask plus one is a power of two.
+  return ((inverted & (inverted + 1)) == 0) ? 1 : 0;
+}
+
+std::size_t copy_text(char* dst, std::size_t size, const char* src) {
+  if (size == 0) return 0;
+  std::size_t n = src ? std::strlen(src) : 0;
+  if (n > size - 1) n = size - 1;
+  if (n) std::memcpy(dst, src, n);
+  dst[n] = '\0';
+  return n;
+}

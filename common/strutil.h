@@ -1,0 +1,28 @@
+#pragma once
+// Small text helpers the router's shared library offers to every daemon.
+#include <cstddef>
+
+// Case-insensitive strstr; null when not found.
+char* stristr(const char* text, const char* pattern);
+// Case-insensitive comparison; 0 when equal.
+int stricmp(const char* a, const char* b);
+// Change the case of text in place; return text.
+char* strToLower(char* text);
+char* strToUpper(char* text);
+char* strlwr(char* text);
+
+// One row of getTokens output.
+using TokenRow = char[128];
+// Splits text at every delimiter character into rows (each NUL-terminated,
+// cut to 127 characters). Returns the number of rows filled, at most max.
+int getTokens(const char* text, const char* delimiters, TokenRow* rows, int max);
+
+// Non-zero for a dotted IPv4 host address (four decimal parts 0..255, not
+// 0.0.0.0 or 255.255.255.255).
+int isValidIpAddr(const char* text);
+// Non-zero for a dotted netmask with contiguous ones.
+int isValidNetmask(const char* text);
+
+// Copies src into dst (size bytes including the NUL), cutting as needed.
+// Returns the length written.
+std::size_t copy_text(char* dst, std::size_t size, const char* src);

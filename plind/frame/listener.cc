@@ -1,0 +1,163 @@
+#include "listener.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "log.h"
+#include "nvram.h"
+#include "platform.h"
+#include "router_root.h"
+#include "routing.h"
+#include "strutil.h"
+
+int http_sockfd = -1;
+
+namespace {
+
+constexpr int kListenBacklog = 10;
+constexpr long kIdleWaitUs = 2000000;
+constexpr long kKeepAliveWaitUs = 2050000;
+constexpr int kMaxKeepOpen = 10;
+
+// One buffer for every connection: nothing is allocated per request.
+char g_request[kRequestBufferSize];
+
+void wait_for_lan_address() {
+  while (zeloNvramConfig_match("lan_ipaddr", "0.0.0.0")) {
+    dbg_print(2, "%s: %d()\n", "upnp_main", __LINE__);
+    platform_sleep(1);
+  }
+}
+
+// select() on one descriptor; >0 readable, 0 timeout, <0 error.
+int wait_readable(int fd, long timeout_us) {
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(fd, &readable);
+  struct timeval tv {
+    timeout_us / 1000000, timeout_us % 1000000
+  };
+  return select(fd + 1, &readable, nullptr, nullptr, &tv);
+}
+
+}  // namespace
+
+int upnp_sockeInit(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    dbg_print(2, "%s(%d): Can't create HTTP socket..\n", "upnp_sockeInit", __LINE__);
+    return -1;
+  }
+  int on = 1;
+  if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0)
+    dbg_print(2, "setsockopt REUSEADDR failed!\n");
+  struct sockaddr_in addr {};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_ANY);
+  addr.sin_port = htons(static_cast<unsigned short>(router::port(port)));
+  if (bind(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) != 0) {
+    dbg_print(2, "Can't bind socket..\n");
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool check_http_request(const char* text, int* header_len, int* content_len) {
+  const char* blank_line = std::strstr(text, "\r\n\r\n");
+  if (blank_line == nullptr) return false;
+  const char* body = blank_line + 4;
+  *header_len = static_cast<int>(body - text);
+  dbg_print(2, "%s(%d): offsetLen = %d\n", "check_http_request", __LINE__, *header_len);
+  const char* header = stristr(text, "Content-length: ");
+  if (header == nullptr) return false;
+  *content_len = std::atoi(header + std::strlen("Content-length: "));
+  dbg_print(2, "%s(%d): *content_len = %d\n", "check_http_request", __LINE__, *content_len);
+  // A negative length would cut the text before the body; such a request is
+  // never complete and is handed on only when the client falls silent.
+  if (*content_len < 0) return false;
+  long body_len = static_cast<long>(std::strlen(body));
+  dbg_print(2, "%s(%d): n_read = %ld, content_len = %d\n", "check_http_request", __LINE__, body_len,
+            *content_len);
+  return body_len == *content_len || body_len == static_cast<long>(*content_len) + 2;
+}
+
+void serve_connection(int client_fd, unsigned int client_addr) {
+  int received = 0;
+  int keep_open = 0;
+  long idle_wait = kIdleWaitUs;
+  g_request[0] = '\0';
+  auto hand_on_partial = [&] {
+    upnp_parse_request(g_request, client_fd, client_addr, static_cast<int>(std::strlen(g_request)));
+    received = 0;
+    g_request[0] = '\0';
+    idle_wait = kIdleWaitUs;
+  };
+  for (;;) {
+    fcntl(client_fd, F_SETFD, FD_CLOEXEC);
+    int ready = wait_readable(client_fd, idle_wait);
+    if (ready < 0) return;
+    if (ready == 0) {
+      if (received == 0) return;
+      hand_on_partial();
+      continue;
+    }
+    ssize_t n = recv(client_fd, g_request + received, kRequestBufferSize - 1 - received, 0);
+    if (n < 0) return;
+    if (n == 0) {
+      if (received == 0) return;
+      hand_on_partial();
+      continue;
+    }
+    received += static_cast<int>(n);
+    if (received >= static_cast<int>(kRequestBufferSize) - 1) return;
+    g_request[received] = '\0';
+    dbg_print(2, ">>check_http_request()\n");
+    int header_len = 0;
+    int content_len = 0;
+    if (!check_http_request(g_request, &header_len, &content_len)) {
+      idle_wait = kIdleWaitUs;
+      continue;
+    }
+    if (received < header_len + content_len) return;
+    g_request[header_len + content_len] = '\0';
+    unsigned int result = upnp_parse_request(g_request, client_fd, client_addr, header_len + content_len);
+    if (result != kRequestAnsweredKeepOpen || keep_open > kMaxKeepOpen) return;
+    ++keep_open;
+    received = 0;
+    g_request[0] = '\0';
+    idle_wait = kKeepAliveWaitUs;
+  }
+}
+
+void upnp_main() {
+  dbg_print(2, "%s:%d()\n", "upnp_main", __LINE__);
+  wait_for_lan_address();
+  int fd = upnp_sockeInit(kHttpPort);
+  if (fd < 0 || listen(fd, kListenBacklog) != 0) {
+    dbg_print(2, "socket: port = %d, fd = %d\n", kHttpPort, fd);
+    dbg_print(2, "%s(%d): Fatal: Can't listen on socket\n", "upnp_main", __LINE__);
+    std::exit(1);
+  }
+  http_sockfd = fd;
+  for (;;) {
+    if (wait_readable(http_sockfd, 10L * 1000000) <= 0) continue;
+    struct sockaddr_in peer {};
+    socklen_t peer_len = sizeof peer;
+    int client = accept4(http_sockfd, reinterpret_cast<struct sockaddr*>(&peer), &peer_len, SOCK_CLOEXEC);
+    if (client < 0) {
+      dbg_print(2, "\r\nPort 5000 socket accesp failed!!\n");
+      continue;
+    }
+    dbg_print(2, "%s(%d):adding client on fd %d\n", "upnp_main", __LINE__, client);
+    serve_connection(client, peer.sin_addr.s_addr);
+    close(client);
+  }
+}

@@ -1,0 +1,105 @@
+#include "routing.h"
+
+#include <sys/socket.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "log.h"
+#include "nvram.h"
+#include "strutil.h"
+
+namespace {
+
+constexpr std::string_view kPage400 =
+    "HTTP/1.0 400 Bad Request\r\nContent-type: text/html\r\n\r\n<html>\r\n<head><title>400 Bad "
+    "Request</title></head>\r\n<body><h1>400 Bad Request</h1>\r\n<p>This server does not support the operation "
+    "requested by your client.</p></body>\r\n</html>\r\n";
+constexpr std::string_view kPage404 =
+    "HTTP/1.0 404 Not Found\r\nContent-type: text/html\r\n\r\n<html>\r\n<head><title>404 Not "
+    "Found</title></head>\r\n<body><h1>404 Not Found</h1>\r\n<p>The resource you have requested is not "
+    "available.</p></body>\r\n</html>\r\n";
+constexpr const char* kOptionsReply =
+    "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: keep-alive\r\nAccess-Control-Allow-Origin: "
+    "%s\r\nAccess-Control-Allow-Methods: POST\r\nAccess-Control-Max-Age: 86400\r\n\r\n";
+constexpr const char* kManagementPath = "soap/server_sa";
+
+PostReceivers g_receivers;
+
+char g_line[1024];
+char g_reply[1024];
+
+int send_text(int sock, const char* text, std::size_t len) {
+  return static_cast<int>(send(sock, text, len, MSG_NOSIGNAL));
+}
+
+int send_error_page(int status, int sock) {
+  http_error_page(status, g_reply);
+  return send_text(sock, g_reply, std::strlen(g_reply));
+}
+
+int send_options_reply(int sock) {
+  dbg_print(2, "OPTIONS request method...\n");
+  char origin[128];
+  std::snprintf(origin, sizeof origin, "http://%s", zeloNvramConfig_get("lan_ipaddr"));
+  int len = std::snprintf(g_reply, sizeof g_reply, kOptionsReply, origin);
+  dbg_print(2, "[soap] %s(%d)\n", "upnp_parse_request", __LINE__);
+  dbg_print(2, "%s", g_reply);
+  return send_text(sock, g_reply, static_cast<std::size_t>(len)) < 0 ? -1 : 0;
+}
+
+}  // namespace
+
+void upnp_set_receivers(const PostReceivers& receivers) { g_receivers = receivers; }
+
+void http_error_page(int status, char* out) {
+  std::string_view page = status == 400 ? kPage400 : kPage404;
+  std::memcpy(out, page.data(), page.size());
+  out[page.size()] = '\0';
+}
+
+int has_soapaction_header(const char* request) {
+  const char* blank_line = std::strstr(request, "\r\n\r\n");
+  if (blank_line == nullptr) return 0;
+  // Search the header block only: a SOAPACTION text in the body must not count.
+  std::size_t header_len = static_cast<std::size_t>(blank_line - request);
+  constexpr std::string_view kName = "SOAPACTION";
+  for (std::size_t i = 0; i + kName.size() <= header_len; ++i)
+    if (strncasecmp(request + i, kName.data(), kName.size()) == 0) return 1;
+  return 0;
+}
+
+int upnp_dispatch_post(const char* path, char* request, int sock, unsigned int client_addr, int request_len) {
+  bool upnp_enabled = zeloNvramConfig_match("upnp_turn_on", "1");
+  for (int n = 0; n < 5; ++n) {
+    if (stristr(path, kIgdControlPaths[n]) && upnp_enabled && has_soapaction_header(request) &&
+        g_receivers.igd[n] != nullptr)
+      return g_receivers.igd[n](request, sock, client_addr, request_len);
+  }
+  if (stristr(path, kManagementPath) && g_receivers.management != nullptr)
+    return g_receivers.management(request, sock, client_addr, request_len);
+  int sent = send_error_page(404, sock);
+  if (sent < 0) dbg_print(2, "Send Error Message Failed\n");
+  return sent;
+}
+
+unsigned int upnp_parse_request(char* request, int sock, unsigned int client_addr, int request_len) {
+  dbg_print(2, ">>%s()\n", "upnp_parse_request");
+  std::memset(g_line, 0, sizeof g_line);
+  std::strncpy(g_line, request, sizeof g_line - 1);
+  g_line[std::strcspn(g_line, "\r\n")] = '\0';
+  // Only the request line: headers and body can hold passwords.
+  dbg_print(2, "%s\n", g_line);
+  char* save = nullptr;
+  char* method = strtok_r(g_line, " \t", &save);
+  char* path = method ? strtok_r(nullptr, " \t", &save) : nullptr;
+  if (path == nullptr) path = const_cast<char*>("");
+  if (method != nullptr && strcasecmp(method, "POST") == 0)
+    return upnp_dispatch_post(path, request, sock, client_addr, request_len) == 0 ? kRequestAnsweredKeepOpen
+                                                                                 : kRequestAnsweredClose;
+  if (method != nullptr && strcasecmp(method, "OPTIONS") == 0)
+    return send_options_reply(sock) < 0 ? static_cast<unsigned int>(-1) : 0;
+  dbg_print(2, "Unknown request method...\n");
+  return send_error_page(400, sock) < 0 ? static_cast<unsigned int>(-1) : 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Routing of a complete request by method and path, and the fixed replies
+// of the frame (CORS pre-flight, 400 and 404 pages).
+#include <cstddef>
+
+// upnp_parse_request results.
+inline constexpr unsigned int kRequestAnsweredKeepOpen = 0xff000000u;
+inline constexpr unsigned int kRequestAnsweredClose = 0xff000001u;
+
+// A receiver sends its own reply on sock and returns 0 when the connection
+// may carry another request. client_addr is in network byte order.
+using PostReceiver = int (*)(char* request, int sock, unsigned int client_addr, int request_len);
+
+// The IGD control services by control path "Public_UPNP_C1".."C5", and the
+// management API ("soap/server_sa"). A missing receiver answers 404.
+struct PostReceivers {
+  PostReceiver igd[5] = {};
+  PostReceiver management = nullptr;
+};
+void upnp_set_receivers(const PostReceivers& receivers);
+
+unsigned int upnp_parse_request(char* request, int sock, unsigned int client_addr, int request_len);
+int upnp_dispatch_post(const char* path, char* request, int sock, unsigned int client_addr, int request_len);
+int has_soapaction_header(const char* request);
+// Copies the fixed 400 or 404 reply into out (at least 1024 bytes).
+void http_error_page(int status, char* out);
+
+inline constexpr const char* kIgdControlPaths[5] = {"Public_UPNP_C1", "Public_UPNP_C2", "Public_UPNP_C3",
+                                                    "Public_UPNP_C4", "Public_UPNP_C5"};

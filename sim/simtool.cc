@@ -1,0 +1,126 @@
+// simtool: the simulated router's own programs in one binary, chosen by the
+// name it is started under ("<root>/bin/arp" -> arp). To add a program,
+// write an applet function and add a row to kApplets; "sim/router up" links
+// every row into the router's bin folder.
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "router_root.h"
+#include "sim_events.h"
+#include "simproc.h"
+
+namespace {
+
+// "arp -n" in the BusyBox form, from "/sim/arp.tbl" ("IP MAC" lines).
+int applet_arp(int, char**) {
+  router::Path table("/sim/arp.tbl");
+  std::FILE* f = table.ok() ? std::fopen(table, "re") : nullptr;
+  if (f == nullptr) return 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, f)) {
+    char ip[64], mac[64];
+    if (std::sscanf(line, "%63s %63s", ip, mac) == 2 && ip[0] != '#')
+      std::printf("? (%s) at %s [ether]  on br0\n", ip, mac);
+  }
+  std::fclose(f);
+  return 0;
+}
+
+int signal_from_text(const char* text) {
+  static constexpr std::array<std::pair<std::string_view, int>, 10> kNames{{{"HUP", SIGHUP},
+                                                                           {"INT", SIGINT},
+                                                                           {"KILL", SIGKILL},
+                                                                           {"TERM", SIGTERM},
+                                                                           {"USR1", SIGUSR1},
+                                                                           {"USR2", SIGUSR2},
+                                                                           {"ILL", SIGILL},
+                                                                           {"ALRM", SIGALRM},
+                                                                           {"CONT", SIGCONT},
+                                                                           {"STOP", SIGSTOP}}};
+  std::string_view name(text);
+  if (name.starts_with("SIG")) name.remove_prefix(3);
+  for (auto [n, sig] : kNames)
+    if (n == name) return sig;
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  return (*text && end && *end == '\0' && v > 0 && v < 65) ? static_cast<int>(v) : -1;
+}
+
+// killall [-SIGNAL] NAME...: only processes this router started and registered.
+int applet_killall(int argc, char** argv) {
+  int sig = SIGTERM;
+  int i = 1;
+  if (i < argc && argv[i][0] == '-') {
+    sig = signal_from_text(argv[i] + 1);
+    if (sig < 0) {
+      std::fprintf(stderr, "killall: bad signal %s\n", argv[i]);
+      return 1;
+    }
+    ++i;
+  }
+  int status = i < argc ? 0 : 1;
+  for (; i < argc; ++i) {
+    int n = sim_signal_by_name(argv[i], sig);
+    sim_event("killall %d %s -> %d", sig, argv[i], n);
+    if (n == 0) {
+      std::fprintf(stderr, "killall: %s: no process killed\n", argv[i]);
+      status = 1;
+    }
+  }
+  return status;
+}
+
+// reboot: records the power cycle and asks the supervisor to boot again.
+int applet_reboot(int, char**) {
+  sim_event("reboot");
+  router::Path pid_file("/sim/supervisor.pid");
+  std::FILE* f = pid_file.ok() ? std::fopen(pid_file, "re") : nullptr;
+  int pid = 0;
+  if (f != nullptr) {
+    if (std::fscanf(f, "%d", &pid) != 1) pid = 0;
+    std::fclose(f);
+  }
+  if (pid > 1 && sim_owns_process(pid, "supervisor")) kill(pid, SIGUSR1);
+  return 0;
+}
+
+struct Applet {
+  std::string_view name;
+  int (*run)(int, char**);
+};
+constexpr std::array kApplets{
+    Applet{"arp", applet_arp},
+    Applet{"killall", applet_killall},
+    Applet{"reboot", applet_reboot},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string_view self(argv[0]);
+  if (std::size_t slash = self.rfind('/'); slash != std::string_view::npos) self.remove_prefix(slash + 1);
+  if (self == "simtool") {
+    if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) {
+      for (const auto& a : kApplets) std::printf("%.*s\n", static_cast<int>(a.name.size()), a.name.data());
+      return 0;
+    }
+    if (argc < 2) {
+      std::fprintf(stderr, "usage: simtool --list | simtool APPLET [ARGS]\n");
+      return 2;
+    }
+    ++argv;
+    --argc;
+    self = argv[0];
+  }
+  if (!router::root_ready("simtool")) return 1;
+  for (const auto& a : kApplets)
+    if (a.name == self) return a.run(argc, argv);
+  std::fprintf(stderr, "simtool: no applet %.*s\n", static_cast<int>(self.size()), self.data());
+  return 127;
+}

@@ -1,0 +1,182 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "nvram.h"
+#include "nvram_area.h"
+#include "router_fixture.h"
+
+namespace {
+
+void reboot_store(TempRouter& r) {
+  // Power cycle: the running store lives in /tmp and is lost.
+  nvram::reset_process_state();
+  unlink(r.path(nvram::kRunningPath).c_str());
+}
+
+int wait_child(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(NvramStore, GetSetMatchAndClear) {
+  TempRouter r;
+  const char* unset = zeloNvramConfig_get("never_set");
+  ASSERT_NE(unset, nullptr);
+  EXPECT_STREQ(unset, "");
+  EXPECT_TRUE(zeloNvramConfig_match("never_set", ""));
+  EXPECT_EQ(zeloNvramConfig_set("wla_ssid", "Home Net"), 0);
+  EXPECT_STREQ(zeloNvramConfig_get("wla_ssid"), "Home Net");
+  EXPECT_TRUE(zeloNvramConfig_match("wla_ssid", "Home Net"));
+  EXPECT_FALSE(zeloNvramConfig_match("wla_ssid", "home net"));
+  EXPECT_TRUE(zeloNvramConfig_invmatch("wla_ssid", "x"));
+  char buf[5];
+  EXPECT_EQ(zeloNvramConfig_read("wla_ssid", buf, sizeof buf), 4);
+  EXPECT_STREQ(buf, "Home");
+  EXPECT_EQ(zeloNvramConfig_set("wla_ssid", ""), 0);
+  EXPECT_STREQ(zeloNvramConfig_get("wla_ssid"), "");
+  EXPECT_EQ(zeloNvramConfig_set("bad=key", "1"), -1);
+  EXPECT_EQ(zeloNvramConfig_set("", "1"), -1);
+}
+
+TEST(NvramStore, UnchangedStoreIsServedFromTheCache) {
+  TempRouter r;
+  zeloNvramConfig_set("a", "1");
+  const char* first = zeloNvramConfig_get("a");
+  EXPECT_EQ(zeloNvramConfig_get("a"), first) << "no re-read while nothing changed";
+  zeloNvramConfig_set("b", "2");
+  const char* after_change = zeloNvramConfig_get("a");
+  EXPECT_STREQ(after_change, "1");
+  EXPECT_STREQ(first, "1") << "a returned value survives one change";
+}
+
+TEST(NvramStore, ValueSetByOneProcessIsSeenAtOnceByAnother) {
+  TempRouter r;
+  zeloNvramConfig_set("shared", "before");
+  ASSERT_STREQ(zeloNvramConfig_get("shared"), "before");
+  int to_child[2], to_parent[2];
+  ASSERT_EQ(pipe(to_child), 0);
+  ASSERT_EQ(pipe(to_parent), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    char c;
+    // The child already has the store open and cached.
+    bool ok = std::strcmp(zeloNvramConfig_get("shared"), "before") == 0;
+    if (write(to_parent[1], "r", 1) != 1) _exit(3);
+    if (read(to_child[0], &c, 1) != 1) _exit(3);
+    ok = ok && std::strcmp(zeloNvramConfig_get("shared"), "from parent") == 0;
+    zeloNvramConfig_set("reply", "from child");
+    _exit(ok ? 0 : 1);
+  }
+  char c;
+  ASSERT_EQ(read(to_parent[0], &c, 1), 1);
+  zeloNvramConfig_set("shared", "from parent");
+  ASSERT_EQ(write(to_child[1], "g", 1), 1);
+  EXPECT_EQ(wait_child(pid), 0);
+  EXPECT_STREQ(zeloNvramConfig_get("reply"), "from child");
+  for (int fd : {to_child[0], to_child[1], to_parent[0], to_parent[1]}) close(fd);
+}
+
+TEST(NvramStore, OnlyCommittedSettingsSurviveAReboot) {
+  TempRouter r;
+  zeloNvramConfig_set("kept", "yes");
+  ASSERT_EQ(zeloNvramConfig_save(), 0);
+  zeloNvramConfig_set("lost", "yes");
+  reboot_store(r);
+  EXPECT_STREQ(zeloNvramConfig_get("kept"), "yes");
+  EXPECT_STREQ(zeloNvramConfig_get("lost"), "");
+  std::string area = r.read_file(nvram::kCommittedPath);
+  ASSERT_EQ(area.size(), nvarea::kAreaSize);
+  EXPECT_NE(nvarea::validate(reinterpret_cast<const std::uint8_t*>(area.data())), 0u);
+}
+
+TEST(NvramStore, FactoryDefaultsWhenTheAreaIsMissingOrCorrupt) {
+  TempRouter r;
+  r.write_file(nvram::kDefaultsPath, "# factory\nlan_ipaddr=192.168.1.1\r\nhttp_username=admin\nbroken line\n");
+  EXPECT_STREQ(zeloNvramConfig_get("lan_ipaddr"), "192.168.1.1");
+  EXPECT_STREQ(zeloNvramConfig_get("http_username"), "admin");
+  zeloNvramConfig_set("lan_ipaddr", "10.0.0.1");
+  ASSERT_EQ(zeloNvramConfig_save(), 0);
+  std::string area = r.read_file(nvram::kCommittedPath);
+  area[40] ^= 0x01;  // inside the payload
+  r.write_file(nvram::kCommittedPath, area);
+  reboot_store(r);
+  EXPECT_STREQ(zeloNvramConfig_get("lan_ipaddr"), "192.168.1.1");
+
+  zeloNvramConfig_set("lan_ipaddr", "10.0.0.2");
+  zeloNvramConfig_set("extra", "1");
+  ASSERT_EQ(nvram::load_defaults(), 0);
+  EXPECT_STREQ(zeloNvramConfig_get("lan_ipaddr"), "192.168.1.1");
+  EXPECT_STREQ(zeloNvramConfig_get("extra"), "");
+  reboot_store(r);
+  EXPECT_STREQ(zeloNvramConfig_get("lan_ipaddr"), "192.168.1.1") << "loaddefault commits";
+}
+
+TEST(NvramStore, SetThatNoLongerFitsIsRefusedAndNothingIsLost) {
+  TempRouter r;
+  const std::string big(4000, 'v');
+  int stored = 0;
+  for (; stored < 100; ++stored) {
+    std::string key = "fill_" + std::to_string(stored);
+    if (zeloNvramConfig_set(key.c_str(), big.c_str()) != 0) break;
+  }
+  ASSERT_LT(stored, 100) << "the area is 128 KiB";
+  EXPECT_GE(stored, 30);
+  EXPECT_NE(r.events().find("nvram refused (no room) fill_"), std::string::npos);
+  for (int i = 0; i < stored; ++i)
+    EXPECT_EQ(zeloNvramConfig_get(("fill_" + std::to_string(i)).c_str()), big) << i;
+  // Growing an existing value past the room is refused too; the old value stays.
+  EXPECT_EQ(zeloNvramConfig_set("fill_0", std::string(8000, 'w').c_str()), -1);
+  EXPECT_EQ(zeloNvramConfig_get("fill_0"), big);
+  EXPECT_EQ(zeloNvramConfig_set("small", "1"), 0);
+  ASSERT_EQ(zeloNvramConfig_save(), 0);
+  reboot_store(r);
+  EXPECT_EQ(zeloNvramConfig_get(("fill_" + std::to_string(stored - 1)).c_str()), big);
+}
+
+// A writer killed in the middle of saves never leaves a torn committed area.
+TEST(NvramStore, SaveIsAtomicWhenTheWriterIsKilled) {
+  TempRouter r;
+  zeloNvramConfig_set("marker", "initial");
+  ASSERT_EQ(zeloNvramConfig_save(), 0);
+  for (int round = 0; round < 12; ++round) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      for (int i = 0;; ++i) {
+        // Each state is self-consistent: every key carries the same round tag.
+        std::string tag = std::to_string(i);
+        for (int k = 0; k < 8; ++k)
+          zeloNvramConfig_set(("k" + std::to_string(k)).c_str(), (tag + std::string(3000, 'a' + k)).c_str());
+        zeloNvramConfig_set("marker", tag.c_str());
+        zeloNvramConfig_save();
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 + round * 7));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    std::string area = r.read_file(nvram::kCommittedPath);
+    ASSERT_EQ(area.size(), nvarea::kAreaSize);
+    ASSERT_NE(nvarea::validate(reinterpret_cast<const std::uint8_t*>(area.data())), 0u) << "round " << round;
+    // The running store the killed writer left behind still reads.
+    nvram::reset_process_state();
+    EXPECT_NE(zeloNvramConfig_get("marker")[0], '\0');
+    reboot_store(r);
+    std::string marker = zeloNvramConfig_get("marker");
+    if (marker != "initial") {
+      for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(zeloNvramConfig_get(("k" + std::to_string(k)).c_str()),
+                  marker + std::string(3000, static_cast<char>('a' + k)));
+    }
+  }
+}
+
+}  // namespace

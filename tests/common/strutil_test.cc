@@ -1,0 +1,45 @@
+#include "strutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+TEST(StrUtil, CaseInsensitiveSearchAndCompare) {
+  const char* text = "POST /Soap/Server_SA HTTP/1.1";
+  EXPECT_EQ(stristr(text, "soap/server_sa"), text + 6);
+  EXPECT_EQ(stristr(text, "missing"), nullptr);
+  EXPECT_EQ(stricmp("Content-Length", "content-length"), 0);
+  EXPECT_NE(stricmp("abc", "abd"), 0);
+  char word[] = "MiXeD";
+  EXPECT_STREQ(strToLower(word), "mixed");
+  EXPECT_STREQ(strToUpper(word), "MIXED");
+}
+
+TEST(StrUtil, GetTokensSplitsCutsAndStopsAtMax) {
+  TokenRow rows[3];
+  EXPECT_EQ(getTokens("a,b;;c", ",;", rows, 3), 3);
+  EXPECT_STREQ(rows[0], "a");
+  EXPECT_STREQ(rows[1], "b");
+  EXPECT_STREQ(rows[2], "");
+  std::string long_token(300, 'x');
+  EXPECT_EQ(getTokens(long_token.c_str(), ",", rows, 3), 1);
+  EXPECT_EQ(std::strlen(rows[0]), 127u);
+}
+
+TEST(StrUtil, AddressAndMaskValidation) {
+  struct Case {
+    const char* text;
+    int ip;
+    int mask;
+  } cases[] = {
+      {"192.168.1.1", 1, 0},   {"255.255.255.0", 1, 1}, {"0.0.0.0", 0, 0},   {"255.255.255.255", 0, 1},
+      {"256.1.1.1", 0, 0},     {"1.2.3", 0, 0},         {"1.2.3.4.5", 0, 0}, {"a.b.c.d", 0, 0},
+      {"255.0.255.0", 1, 0},   {"", 0, 0},              {"01.2.3.4", 1, 0},  {"1.2.3.4 ", 0, 0},
+      {"255.255.128.0", 1, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isValidIpAddr(c.text) != 0, c.ip != 0) << c.text;
+    EXPECT_EQ(isValidNetmask(c.text) != 0, c.mask != 0) << c.text;
+  }
+}
