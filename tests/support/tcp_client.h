@@ -1,0 +1,33 @@
+#pragma once
+// Blocking loopback client for daemon tests: distinct 127.0.0.x source
+// addresses stand for different LAN hosts.
+#include <string>
+
+class TcpClient {
+ public:
+  // Connects to 127.0.0.1:port from source (e.g. "127.0.0.2"); retries
+  // refused connections for a moment while the daemon starts.
+  explicit TcpClient(int port, const char* source = "127.0.0.2");
+  ~TcpClient();
+  TcpClient(const TcpClient&) = delete;
+  TcpClient& operator=(const TcpClient&) = delete;
+
+  bool connected() const { return fd_ >= 0; }
+  bool send_all(const std::string& data);
+  // Reads until timeout_ms of silence, the peer closes, or want bytes arrived.
+  std::string receive(int timeout_ms, std::size_t want = 0);
+  // True when the peer has closed the connection (within timeout_ms).
+  bool closed_by_peer(int timeout_ms);
+
+ private:
+  int fd_ = -1;
+};
+
+// A TCP port nobody listens on right now.
+int free_port();
+// True once something listens on 0.0.0.0:port (checked without connecting).
+bool port_in_use(int port);
+// A POST with a correct Content-length.
+std::string post(const std::string& path, const std::string& body, const std::string& extra_headers = "");
+// Monotonic milliseconds.
+long now_ms();
