@@ -1,0 +1,14 @@
+#pragma once
+// The shape of a template value handler: every handler module (values,
+// igd, features, firmware) implements this and the registry lists it.
+#include <cstddef>
+
+inline constexpr int kHandlerArgSlots = 10;
+inline constexpr std::size_t kHandlerArgSize = 30;       // 29 characters and the NUL
+inline constexpr std::size_t kValueBufferSize = 131072;  // cleared before each call
+
+using HandlerArgs = char[kHandlerArgSlots][kHandlerArgSize];
+
+// Writes one NUL-terminated text of at most kValueBufferSize - 1 characters
+// into value; returns 0 (the result is not used).
+using ValueHandler = int (*)(int argc, HandlerArgs& args, char* value);
