@@ -1,0 +1,100 @@
+#include "netaddr.h"
+
+#include <arpa/inet.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "nvram.h"
+
+namespace {
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool parse_plain(const char* text, unsigned char* mac) {
+  for (int i = 0; i < 12; ++i)
+    if (hex_value(text[i]) < 0) return false;
+  if (text[12] != '\0') return false;
+  for (int i = 0; i < 6; ++i) mac[i] = static_cast<unsigned char>(hex_value(text[2 * i]) * 16 + hex_value(text[2 * i + 1]));
+  return true;
+}
+
+bool parse_grouped(const char* text, unsigned char* mac) {
+  const char* p = text;
+  for (int i = 0; i < 6; ++i) {
+    int hi = hex_value(p[0]);
+    if (hi < 0) return false;
+    int lo = hex_value(p[1]);
+    if (lo >= 0) {
+      mac[i] = static_cast<unsigned char>(hi * 16 + lo);
+      p += 2;
+    } else {
+      mac[i] = static_cast<unsigned char>(hi);
+      p += 1;
+    }
+    if (i < 5) {
+      if (*p != ':' && *p != '-') return false;
+      ++p;
+    }
+  }
+  return *p == '\0';
+}
+
+}  // namespace
+
+bool ether_atoe(const char* text, unsigned char* mac) {
+  std::memset(mac, 0, 6);
+  if (text == nullptr) return false;
+  unsigned char tmp[6] = {};
+  bool ok = std::strlen(text) == 12 ? parse_plain(text, tmp) : parse_grouped(text, tmp);
+  if (ok) std::memcpy(mac, tmp, 6);
+  return ok;
+}
+
+char* ether_etoa(const unsigned char* mac, char* out) {
+  std::snprintf(out, 18, "%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+  return out;
+}
+
+bool mac_is_zero(const unsigned char* mac) {
+  for (int i = 0; i < 6; ++i)
+    if (mac[i]) return false;
+  return true;
+}
+
+bool parse_ipv4(const char* text, std::uint32_t* addr_be) {
+  if (text == nullptr) return false;
+  unsigned parts[4];
+  const char* p = text;
+  for (int i = 0; i < 4; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+    unsigned v = 0;
+    int digits = 0;
+    while (std::isdigit(static_cast<unsigned char>(*p))) {
+      v = v * 10 + static_cast<unsigned>(*p - '0');
+      if (++digits > 3 || v > 255) return false;
+      ++p;
+    }
+    parts[i] = v;
+    if (i < 3 && *p++ != '.') return false;
+  }
+  if (*p != '\0') return false;
+  *addr_be = htonl(parts[0] << 24 | parts[1] << 16 | parts[2] << 8 | parts[3]);
+  return true;
+}
+
+int isLanSubnet(const char* ip) {
+  std::uint32_t addr = 0, lan = 0, mask = 0;
+  if (!parse_ipv4(ip, &addr)) return 0;
+  char lan_text[32], mask_text[32];
+  zeloNvramConfig_read("lan_ipaddr", lan_text, sizeof lan_text);
+  zeloNvramConfig_read("lan_netmask", mask_text, sizeof mask_text);
+  if (!parse_ipv4(lan_text, &lan) || !parse_ipv4(mask_text, &mask)) return 0;
+  return (addr & mask) == (lan & mask) ? 1 : 0;
+}

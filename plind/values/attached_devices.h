@@ -1,0 +1,28 @@
+#pragma once
+// The attached-device table and the allowed/blocked device lists, joined
+// from the bridge's devices, the wireless stations, the DHCP leases and the
+// access list.
+#include "access_control.h"
+#include "value_text.h"
+
+// The attached-device table of the last GetAttachDevice; the reply takes it
+// from here unescaped.
+extern char value3[kValueBufferSize];
+
+// Device entries without an address last; the others by the address read as
+// a 32-bit number from its network-order bytes on a little-endian processor
+// (last octet first). True when a goes before b.
+bool device_entry_order(const bdg_dev_entry& a, const bdg_dev_entry& b);
+
+namespace values {
+
+PLIND_VALUE_HANDLER(getMode);
+PLIND_VALUE_HANDLER(getBlockStateByDefault);
+PLIND_VALUE_HANDLER(getBlockDeviceEnable);
+PLIND_VALUE_HANDLER(getDeviceList);
+PLIND_VALUE_HANDLER(ap_getAttachDeviceTable);
+PLIND_VALUE_HANDLER(ap_getAttachDevice2Table);
+PLIND_VALUE_HANDLER(getBlockDeviceList);
+PLIND_VALUE_HANDLER(getAllowDeviceList);
+
+}  // namespace values
