@@ -351,3 +351,10 @@ int soap_getDeviceListByMode(int* count, char* buffer, std::size_t size, int mod
   if (count) *count = matches;
   return 0;
 }
+
+namespace access_control {
+void reset_process_state() {
+  g_count = 0;
+  g_loaded = false;
+}
+}  // namespace access_control

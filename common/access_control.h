@@ -79,3 +79,8 @@ int soap_getUnattachedDevByMode(const bdg_dev_entry* entries, int count, int fir
 // (as above, numbered from 1, joined by "@") into buffer; *count gets how
 // many entries match. 0 on success.
 int soap_getDeviceListByMode(int* count, char* buffer, std::size_t size, int mode);
+
+namespace access_control {
+// Forgets this process's copy of the access list (tests switch routers).
+void reset_process_state();
+}  // namespace access_control
