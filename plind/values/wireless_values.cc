@@ -66,9 +66,9 @@ bool is_wpa_type(const char* type) {
 void put_wep_key(char* value, const char* prefix) {
   char name[16];
   std::snprintf(name, sizeof name, "%s_defaKey", prefix);
-  long index = key_number(name) + 1;
+  long long index = static_cast<long long>(key_number(name)) + 1;
   char key_name[40];
-  std::snprintf(key_name, sizeof key_name, "%s_key%ld", prefix, index);
+  std::snprintf(key_name, sizeof key_name, "%s_key%lld", prefix, index);
   put_key(value, key_name);
 }
 
