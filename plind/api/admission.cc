@@ -93,8 +93,7 @@ void take_new_enable(const char* from) {
 // name (longer when the typed form occurs) and ends at the end tag.
 // 605 when too long or the end lies before the start.
 int take_fixed_offset_value(const char* from, const char* name, const char* typed_form, std::size_t typed_skip,
-                            std::size_t plain_skip, const char* end_tag, std::size_t max_len, char* store,
-                            const char* log_format) {
+                            std::size_t plain_skip, const char* end_tag, std::size_t max_len, char* store) {
   const char* p = stristr(from, name);
   if (p == nullptr) return 0;
   store[0] = '\0';
@@ -106,7 +105,7 @@ int take_fixed_offset_value(const char* from, const char* name, const char* type
   if (stop < start || stop - start > max_len) return rc::kValueTooLong;
   std::memcpy(store, from + start, stop - start);
   store[stop - start] = '\0';
-  dbg_print(3, log_format, store);
+  dbg_print(3, "%s = %s\n", name, store);
   return 0;
 }
 
@@ -132,10 +131,10 @@ int take_parental_control_arguments(const char* after_header) {
   }
   take_new_enable(after_header);
   if (int r = take_fixed_offset_value(after_header, "NewMACAddress", "NewMACAddress xsi:type=\"xsd:string\">", 36, 14,
-                                      "</NewMACAddress>", 31, NewMACAddress, "NewMACAddress = %s\n"))
+                                      "</NewMACAddress>", 31, NewMACAddress))
     return r;
   return take_fixed_offset_value(after_header, "NewDeviceID", "NewDeviceID xsi:type=\"xsd:string\">", 34, 12,
-                                 "</NewDeviceID>", 32, NewDeviceID, "NewDeviceID = %s\n");
+                                 "</NewDeviceID>", 32, NewDeviceID);
 }
 
 // "urn:VELTRIX-ROUTER" and the request text from the ":" after "urn:xxxx" to

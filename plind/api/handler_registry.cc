@@ -205,13 +205,19 @@ constexpr std::array kRegistry{
 // Without UPnP the port-mapping keywords never match.
 constexpr const char* kPortMappingKeywords = "port_mapping_num port_mapping_info";
 
+std::span<const HandlerEntry> g_registry = kRegistry;
+
 }  // namespace
 
-std::span<const HandlerEntry> sa_handlerRegistry() { return kRegistry; }
+std::span<const HandlerEntry> sa_handlerRegistry() { return g_registry; }
+
+void sa_useHandlerRegistry(std::span<const HandlerEntry> registry) {
+  g_registry = registry.empty() ? std::span<const HandlerEntry>(kRegistry) : registry;
+}
 
 const HandlerEntry* sa_findHandler(const char* tag_text) {
   int upnp_on = -1;  // read once, and only when a port-mapping row comes up
-  for (const auto& entry : kRegistry) {
+  for (const auto& entry : g_registry) {
     if (entry.handler == nullptr || std::strstr(tag_text, entry.keyword) == nullptr) continue;
     if (std::strstr(kPortMappingKeywords, entry.keyword) != nullptr) {
       if (upnp_on < 0) upnp_on = zeloNvramConfig_match("upnp_turn_on", "1") ? 1 : 0;

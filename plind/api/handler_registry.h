@@ -12,7 +12,10 @@ struct HandlerEntry {
   ValueHandler handler;
 };
 
+// The registry in use: plind's own, unless a test put another in its place.
 std::span<const HandlerEntry> sa_handlerRegistry();
+// An empty span restores plind's own registry.
+void sa_useHandlerRegistry(std::span<const HandlerEntry> registry);
 
 // The registry row that serves the tag text, or null ("command not found").
 const HandlerEntry* sa_findHandler(const char* tag_text);
