@@ -6,6 +6,7 @@
 #include "core_handlers.h"
 #include "credentials.h"
 #include "nvram.h"
+#include "value_handlers.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ namespace {
 // here and put its name in place of the nullptr of its row. The comment names
 // the module whose handler the row waits for.
 // clang-format off
-constexpr std::array kRegistry{
+constexpr std::array kRows{
     HandlerEntry{"getUserSettings", getUserSettings},
     HandlerEntry{"sa_response_code", sa_response_code},
     HandlerEntry{"ap_modelName", nullptr},  // values
@@ -201,6 +202,7 @@ constexpr std::array kRegistry{
     HandlerEntry{"getIsSmartConnectEnabled", nullptr},  // values
 };
 // clang-format on
+constexpr auto kRegistry = values::with_value_handlers(kRows);
 
 // Without UPnP the port-mapping keywords never match.
 constexpr const char* kPortMappingKeywords = "port_mapping_num port_mapping_info";

@@ -12,8 +12,6 @@
 #include "nvram.h"
 #include "strutil.h"
 
-char value3[kValueBufferSize];
-
 namespace {
 
 constexpr int kWiredNumber = 100;

@@ -3,11 +3,12 @@
 // from the bridge's devices, the wireless stations, the DHCP leases and the
 // access list.
 #include "access_control.h"
+#include "template_expand.h"
 #include "value_text.h"
 
-// The attached-device table of the last GetAttachDevice; the reply takes it
-// from here unescaped.
-extern char value3[kValueBufferSize];
+// The handler writes its table into value3, from where the reply takes it
+// unescaped.
+static_assert(kValue3Size == kValueBufferSize);
 
 // Device entries without an address last; the others by the address read as
 // a 32-bit number from its network-order bytes on a little-endian processor

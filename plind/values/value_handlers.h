@@ -157,4 +157,18 @@ inline constexpr std::array<HandlerRow, 137> kValueHandlers{{
     {"getIsSmartConnectEnabled", getIsSmartConnectEnabled},
 }};
 
+// The registry's rows with the handlers of this module put into the rows
+// that name their keywords.
+template <typename Row, std::size_t N>
+constexpr std::array<Row, N> with_value_handlers(std::array<Row, N> rows) {
+  for (auto& row : rows) {
+    for (const auto& mine : kValueHandlers)
+      if (mine.keyword == std::string_view(row.keyword)) {
+        row.handler = mine.handler;
+        break;
+      }
+  }
+  return rows;
+}
+
 }  // namespace values
