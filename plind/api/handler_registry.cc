@@ -12,7 +12,8 @@ namespace {
 
 // Adding a handler: declare it in its module's header, include that header
 // here and put its name in place of the nullptr of its row. The comment names
-// the module whose handler the row waits for.
+// the module whose handler the row waits for. The rows marked "values" are
+// filled from that module's own table (values::kValueHandlers) below.
 // clang-format off
 constexpr std::array kRows{
     HandlerEntry{"getUserSettings", getUserSettings},
