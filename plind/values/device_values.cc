@@ -11,7 +11,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "board.h"
+#include "board_serial.h"
 #include "board_model.h"
 #include "clock.h"
 #include "fdutil.h"
