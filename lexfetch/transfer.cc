@@ -193,6 +193,8 @@ bool lexfetch_started_transfer(pid_t pid) {
   return false;
 }
 
+void lexfetch_forget_transfers() { g_transfer_count = 0; }
+
 void lexfetch_create_fileinfo_cmds(TimerNode* node) {
   char host[128], server[128], file_name[128];
   nvram_value("ver_check_https_svr1", host, sizeof host);

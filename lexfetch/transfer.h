@@ -52,3 +52,5 @@ void abortFileDownload(TimerNode* node);
 // True for a process that this lexfetch started as a transfer. Those are
 // never reaped before the process ends, so their ids can't be reused.
 bool lexfetch_started_transfer(pid_t pid);
+// Forgets them, for a new update in the same process (tests).
+void lexfetch_forget_transfers();

@@ -100,8 +100,8 @@ bool is_loopback(const char* address) { return std::strncmp(address, "127.", 4) 
 
 // ping [-4] [-f] [-c N] [-g N] [-w N] [-W N] TARGET: never sends a packet.
 // The target resolves through the sim's hosts table; it answers when it is
-// a loopback address, the WAN has a link and the sim setting
-// "ping_reachable" is not 0. Unanswered pings take their time-out.
+// a loopback address and the sim setting "ping_reachable" is not 0.
+// Unanswered pings take their time-out.
 int applet_ping(int argc, char** argv) {
   long count = 4;
   const char* target = nullptr;
@@ -127,7 +127,7 @@ int applet_ping(int argc, char** argv) {
     std::fprintf(stderr, "ping: bad address '%s'\n", target);
     return 1;
   }
-  bool answered = is_loopback(address) && get_wan_link_status() != 0 && sim_setting_long("ping_reachable", 1) != 0;
+  bool answered = is_loopback(address) && sim_setting_long("ping_reachable", 1) != 0;
   sim_event("ping %s (%s) -> %s", target, address, answered ? "answered" : "no answer");
   std::printf("PING %s (%s): 56 data bytes\n", target, address);
   if (!answered) platform_sleep(static_cast<unsigned>(count));
