@@ -17,6 +17,7 @@ Misbehaviour for tests, by marker files next to a served file F:
           until the lifetime or a shutdown)
   F.cut   HTTPS answers announce the full length of F, send half of it
           and close the connection
+  F.corrupt  HTTPS answers send F with its last byte changed
 """
 import argparse
 import http.server
@@ -83,6 +84,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         with open(full, "rb") as f:
             body = f.read()
+        if body and os.path.exists(full + ".corrupt"):
+            body = body[:-1] + bytes([body[-1] ^ 0xFF])
         self.send_response(200)
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Content-Length", str(len(body)))
@@ -114,7 +117,9 @@ def start_ftp(docroot):
     from pyftpdlib.handlers import FTPHandler
     from pyftpdlib.servers import FTPServer
 
-    logging.getLogger("pyftpdlib").setLevel(logging.WARNING)
+    quiet = logging.getLogger("pyftpdlib")
+    quiet.addHandler(logging.NullHandler())
+    quiet.setLevel(logging.WARNING)
     authorizer = DummyAuthorizer()
     authorizer.add_anonymous(docroot)
 
@@ -124,7 +129,7 @@ def start_ftp(docroot):
     Ftp.authorizer = authorizer
     Ftp.timeout = 60
     server = FTPServer(("127.0.0.1", 0), Ftp)
-    threading.Thread(target=server.serve_forever, kwargs={"timeout": 0.5}, daemon=True).start()
+    threading.Thread(target=server.serve_forever, kwargs={"timeout": 0.5, "handle_exit": False}, daemon=True).start()
     return server
 
 

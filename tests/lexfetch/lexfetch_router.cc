@@ -98,7 +98,7 @@ void LexfetchRouter::stop_leftovers() const {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(path("/sim/procs"), ec)) {
     int pid = std::atoi(e.path().filename().c_str());
-    if (sim_owns_process(pid, nullptr)) kill(pid, SIGKILL);
+    if (pid != httpd_ && sim_owns_process(pid, nullptr)) kill(pid, SIGKILL);
   }
   while (waitpid(-1, nullptr, WNOHANG) > 0) {
   }

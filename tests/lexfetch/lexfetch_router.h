@@ -41,8 +41,8 @@ class LexfetchRouter {
   void start_httpd();
   std::string handovers() const { return read_file("/sim/httpd.handover"); }
 
-  // Kills every process still registered in this router (transfers that
-  // outlived the updater) and reaps what it can.
+  // Kills every process still registered in this router but the web
+  // server (transfers that outlived the updater) and reaps what it can.
   void stop_leftovers() const;
 
  private:
