@@ -214,15 +214,18 @@ const char* lookup(const Cache& cache, std::string_view key) {
   return cache.payload + *it + key.size() + 1;
 }
 
+constexpr int kStoreUnavailable = -1;
+constexpr int kNoRoom = -2;
+
 // Publishes the area in the inactive slot, written by fill(area) -> payload length.
 template <typename Fill>
 int publish(Fill&& fill) {
-  if (!open_running_store()) return -1;
+  if (!open_running_store()) return kStoreUnavailable;
   FileLock lock(g_fd, LOCK_EX);
   std::uint32_t active = load_acquire(control()->active);
   std::uint8_t* target = slot(active ^ 1u);
   std::size_t len = fill(slot(active), target);
-  if (len == 0) return -1;
+  if (len == 0) return kNoRoom;
   nvarea::seal(target, len);
   store_release(control()->active, active ^ 1u);
   store_release(control()->generation, load_acquire(control()->generation) + 1);
@@ -274,8 +277,9 @@ int zeloNvramConfig_set(const char* key, const char* value) {
     return nvarea::apply_set(reinterpret_cast<const char*>(from + kHeaderSize), len,
                              reinterpret_cast<char*>(to + kHeaderSize), kPayloadCapacity, key, value);
   });
-  if (rc != 0) log_store("refused (no room)", key);
-  return rc;
+  if (rc == kNoRoom) log_store("refused (no room)", key);
+  else if (rc != 0) log_store("refused (store unavailable)", key);
+  return rc == 0 ? 0 : -1;
 }
 
 int zeloNvramConfig_match(const char* key, const char* value) {
