@@ -238,6 +238,7 @@ int applet_bpa(int, char** argv) {
   std::string name(self);
   sigset_t set = block_signals({SIGUSR1, SIGTERM, SIGINT});
   platform::register_process(getpid(), name.c_str());
+  sim_event("%s %d waiting", name.c_str(), getpid());
   for (;;) {
     int sig = wait_signal(set);
     if (sig == SIGUSR1) {

@@ -236,12 +236,14 @@ TEST_F(WanServices, PppRequestsWithAndWithoutAPeer) {
 
 TEST_F(WanServices, BpaLoginThroughItsMonitor) {
   zeloNvramConfig_set("wan_proto", "bpa");
-  ASSERT_GT(start_client("bpa_monitor"), 0);
-  ASSERT_GT(start_client("bpalogin"), 0);
-  // Both must have registered before they can be signalled by name.
-  ASSERT_TRUE(wait_for([&] { return std::distance(std::filesystem::directory_iterator(router_.path("/sim/procs")),
-                                                  std::filesystem::directory_iterator()) >= 2; }));
-  usleep(100000);
+  int monitor = start_client("bpa_monitor");
+  int login = start_client("bpalogin");
+  // Ready once they wait for their signals; an earlier SIGUSR1 would end them.
+  ASSERT_TRUE(wait_for([&] {
+    std::string events = router_.events();
+    return events.find("bpa_monitor " + std::to_string(monitor) + " waiting") != std::string::npos &&
+           events.find("bpalogin " + std::to_string(login) + " waiting") != std::string::npos;
+  }));
   router_.write_file("/sim/bpa.state", "1");
   EXPECT_EQ(fault_code(call(kWANIP, "RequestConnection", {})), 705) << "a login already under way";
   router_.write_file("/sim/bpa.state", "0");
