@@ -249,7 +249,8 @@ TEST_F(WanServices, BpaLoginThroughItsMonitor) {
   router_.write_file("/sim/bpa.state", "0");
   EXPECT_EQ(fault_code(call(kWANIP, "RequestConnection", {})), 0);
   EXPECT_NE(router_.events().find("system killall -10 bpa_monitor"), std::string::npos);
-  EXPECT_EQ(element(call(kWANIP, "GetStatusInfo", {}), "NewConnectionStatus"), "Connected");
+  // The monitor logs in on its own time after the signal.
+  EXPECT_TRUE(wait_for([&] { return element(call(kWANIP, "GetStatusInfo", {}), "NewConnectionStatus") == "Connected"; }));
 
   zeloNvramConfig_set("bpa_status", "1");
   EXPECT_EQ(fault_code(call(kWANIP, "ForceTermination", {})), 0);
