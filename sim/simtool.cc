@@ -3,7 +3,6 @@
 // write an applet function and add a row to kApplets; "sim/router up" links
 // every row into the router's bin folder.
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -12,12 +11,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "hostres.h"
-#include "nvram.h"
-#include "platform.h"
+#include "lang_applets.h"
 #include "router_root.h"
 #include "sim_events.h"
 #include "simproc.h"
+#include "wan_applets.h"
 
 namespace {
 
@@ -94,100 +92,6 @@ int applet_reboot(int, char**) {
   return 0;
 }
 
-// ---- Language updater: ping and the web server ----
-
-bool is_loopback(const char* address) { return std::strncmp(address, "127.", 4) == 0; }
-
-// ping [-4] [-f] [-c N] [-g N] [-w N] [-W N] TARGET: never sends a packet.
-// The target resolves through the sim's hosts table; it answers when it is
-// a loopback address and the sim setting "ping_reachable" is not 0.
-// Unanswered pings take their time-out.
-int applet_ping(int argc, char** argv) {
-  long count = 4;
-  const char* target = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a(argv[i]);
-    if (a == "-c" && i + 1 < argc) {
-      count = std::strtol(argv[++i], nullptr, 10);
-    } else if ((a == "-g" || a == "-w" || a == "-W" || a == "-s" || a == "-I" || a == "-i" || a == "-t") &&
-               i + 1 < argc) {
-      ++i;
-    } else if (!a.starts_with("-")) {
-      target = argv[i];
-    }
-  }
-  if (count < 1 || count > 10) count = 1;
-  if (target == nullptr) {
-    std::fprintf(stderr, "ping: no target\n");
-    return 1;
-  }
-  char address[64];
-  if (!platform_resolve_ipv4(target, address, sizeof address)) {
-    sim_event("ping %s -> bad address", target);
-    std::fprintf(stderr, "ping: bad address '%s'\n", target);
-    return 1;
-  }
-  bool answered = is_loopback(address) && sim_setting_long("ping_reachable", 1) != 0;
-  sim_event("ping %s (%s) -> %s", target, address, answered ? "answered" : "no answer");
-  std::printf("PING %s (%s): 56 data bytes\n", target, address);
-  if (!answered) platform_sleep(static_cast<unsigned>(count));
-  std::printf("\n--- %s ping statistics ---\n%ld packets transmitted, %ld packets received, %d%% packet loss\n", target,
-              count, answered ? count : 0, answered ? 0 : 100);
-  return answered ? 0 : 1;
-}
-
-volatile sig_atomic_t g_httpd_handover = 0;
-volatile sig_atomic_t g_httpd_stop = 0;
-
-// Appends what the web server finds after the updater's signal to
-// "/sim/httpd.handover": the hand-over keys and the size of the table.
-void httpd_record_handover() {
-  char write[16], load[16], language[64];
-  zeloNvramConfig_read("lexfetch_write_gui_language", write, sizeof write);
-  zeloNvramConfig_read("lexfetch_load_gui_language", load, sizeof load);
-  zeloNvramConfig_read("lexfetch_new_gui_language", language, sizeof language);
-  long table = -1;
-  router::Path table_path("/tmp/lang_tbl");
-  struct stat st {};
-  if (table_path.ok() && ::stat(table_path, &st) == 0) table = static_cast<long>(st.st_size);
-  char line[160];
-  int n = std::snprintf(line, sizeof line, "write=%s load=%s lang=%s table=%ld\n", write, load, language, table);
-  sim_event("httpd SIGUSR1 %.*s", n > 0 ? n - 1 : 0, line);
-  router::Path log("/sim/httpd.handover");
-  std::FILE* f = log.ok() ? std::fopen(log, "ae") : nullptr;
-  if (f == nullptr) return;
-  std::fputs(line, f);
-  std::fclose(f);
-}
-
-// httpd: stands in for the router's web server; runs until SIGTERM.
-int applet_httpd(int, char**) {
-  platform::register_process(getpid(), "httpd");
-  struct sigaction sa {};
-  sigemptyset(&sa.sa_mask);
-  sa.sa_handler = [](int) { g_httpd_handover = 1; };
-  sigaction(SIGUSR1, &sa, nullptr);
-  sa.sa_handler = [](int) { g_httpd_stop = 1; };
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
-  sigset_t block, old;
-  sigemptyset(&block);
-  sigaddset(&block, SIGUSR1);
-  sigaddset(&block, SIGTERM);
-  sigaddset(&block, SIGINT);
-  sigprocmask(SIG_BLOCK, &block, &old);
-  sim_event("httpd started %d", static_cast<int>(getpid()));
-  while (!g_httpd_stop) {
-    if (g_httpd_handover) {
-      g_httpd_handover = 0;
-      httpd_record_handover();
-      continue;
-    }
-    sigsuspend(&old);
-  }
-  return 0;
-}
-
 struct Applet {
   std::string_view name;
   int (*run)(int, char**);
@@ -196,7 +100,12 @@ constexpr std::array kApplets{
     Applet{"arp", applet_arp},
     Applet{"killall", applet_killall},
     Applet{"reboot", applet_reboot},
-    // Language updater
+    // WAN clients (wan_applets.cc)
+    Applet{"pppd", applet_pppd},
+    Applet{"udhcpc", applet_udhcpc},
+    Applet{"bpa_monitor", applet_bpa},
+    Applet{"bpalogin", applet_bpa},
+    // Language updater (lang_applets.cc)
     Applet{"ping", applet_ping},
     Applet{"httpd", applet_httpd},
 };
