@@ -16,7 +16,10 @@
 #include "engine.h"
 #include "langtable.h"
 #include "lexfetch_router.h"
+#include "states.h"
 #include "transfer.h"
+
+#include <event2/event.h>
 
 namespace {
 
@@ -26,6 +29,82 @@ std::size_t count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
   return n;
+}
+
+// Fake steps that record what the engine ran.
+struct StepTrace {
+  std::string steps;
+  int init = 0, in_progress = 0, complete = 0;
+};
+StepTrace g_trace;
+int trace_init(TimerNode*) {
+  g_trace.steps += "init ";
+  return g_trace.init;
+}
+int trace_in_progress(TimerNode*) {
+  g_trace.steps += "inProgress ";
+  return g_trace.in_progress;
+}
+int trace_complete(TimerNode*) {
+  g_trace.steps += "complete ";
+  return g_trace.complete;
+}
+int trace_abort(TimerNode*) {
+  g_trace.steps += "abort ";
+  return 0;
+}
+
+TEST(LexfetchEngine, TimerRunsTheStepOfThePhase) {
+  struct Case {
+    int phase, init, in_progress, complete;
+    const char* steps;
+  } cases[] = {
+      {kPhaseEntered, 0, 0, 0, "init "},
+      {kPhaseEntered, -1, 0, 0, "init abort "},
+      {kPhaseStaying, 0, 1, 0, "inProgress "},
+      {kPhaseStaying, 0, -1, 0, "inProgress abort "},
+      {kPhaseStaying, 0, 2, 0, "inProgress complete "},
+      {kPhaseStaying, 0, 2, -1, "inProgress complete abort "},
+      {kPhaseStaying, 0, 7, 0, "inProgress "},
+      {95, 0, 2, 0, ""},
+  };
+  for (const auto& c : cases) {
+    TimerNode node{};
+    node.init = trace_init;
+    node.inProgress = trace_in_progress;
+    node.complete = trace_complete;
+    node.abort = trace_abort;
+    node.phase = c.phase;
+    g_trace = {"", c.init, c.in_progress, c.complete};
+    downloader_state_handler_cb(-1, 0, &node);
+    EXPECT_EQ(g_trace.steps, c.steps) << c.phase << " " << c.init << " " << c.in_progress << " " << c.complete;
+  }
+}
+
+TEST(LexfetchEngine, GotoStateSetsPhaseCallbacksAndTimer) {
+  TimerNode node{};
+  node.base = event_base_new();
+  node.period = {1, 0};
+  node.cb_functions = set_lang_cb_functions;
+  struct Step {
+    int state, phase, stored;
+    StepCallback init;
+  } steps[] = {
+      {kStateDownloadFileinfo, kPhaseEntered, 1, lexfetch_state_download_fileinfo_init_cb},
+      {kStateDownloadFileinfo, kPhaseStaying, 1, lexfetch_state_download_fileinfo_init_cb},
+      {kStateCommandEnd, kPhaseEntered, 5, lexfetch_state_command_end_init_cb},
+      {9, kPhaseEntered, 9, lexfetch_state_check_internet_init_cb},
+  };
+  for (const auto& s : steps) {
+    ASSERT_EQ(downloader_goto_state(&node, s.state), 0);
+    EXPECT_EQ(node.phase, s.phase) << s.state;
+    EXPECT_EQ(node.state, s.stored);
+    EXPECT_EQ(node.init, s.init) << "callbacks of state " << s.state;
+    ASSERT_NE(node.event, nullptr);
+    EXPECT_TRUE(event_pending(node.event, EV_TIMEOUT, nullptr)) << "one timer armed";
+  }
+  event_free(node.event);
+  event_base_free(node.base);
 }
 
 TEST(LexfetchWan, AddressRules) {
