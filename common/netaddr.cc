@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "nvram.h"
 
 namespace {
 
@@ -87,14 +86,4 @@ bool parse_ipv4(const char* text, std::uint32_t* addr_be) {
   if (*p != '\0') return false;
   *addr_be = htonl(parts[0] << 24 | parts[1] << 16 | parts[2] << 8 | parts[3]);
   return true;
-}
-
-int isLanSubnet(const char* ip) {
-  std::uint32_t addr = 0, lan = 0, mask = 0;
-  if (!parse_ipv4(ip, &addr)) return 0;
-  char lan_text[32], mask_text[32];
-  zeloNvramConfig_read("lan_ipaddr", lan_text, sizeof lan_text);
-  zeloNvramConfig_read("lan_netmask", mask_text, sizeof mask_text);
-  if (!parse_ipv4(lan_text, &lan) || !parse_ipv4(mask_text, &mask)) return 0;
-  return (addr & mask) == (lan & mask) ? 1 : 0;
 }

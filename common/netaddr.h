@@ -1,5 +1,5 @@
 #pragma once
-// MAC and LAN address helpers of the router's shared library.
+// MAC and IPv4 address helpers of the router's shared library.
 #include <cstddef>
 #include <cstdint>
 
@@ -16,7 +16,3 @@ bool mac_is_zero(const unsigned char* mac);
 // Dotted IPv4 text to an address in network byte order; false when the
 // text is not four decimal parts 0..255.
 bool parse_ipv4(const char* text, std::uint32_t* addr_be);
-
-// Non-zero when the dotted address lies in the LAN subnet given by the
-// store keys "lan_ipaddr" and "lan_netmask".
-int isLanSubnet(const char* ip);

@@ -11,9 +11,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "lang_applets.h"
 #include "router_root.h"
 #include "sim_events.h"
 #include "simproc.h"
+#include "wan_applets.h"
 
 namespace {
 
@@ -98,6 +100,14 @@ constexpr std::array kApplets{
     Applet{"arp", applet_arp},
     Applet{"killall", applet_killall},
     Applet{"reboot", applet_reboot},
+    // WAN clients (wan_applets.cc)
+    Applet{"pppd", applet_pppd},
+    Applet{"udhcpc", applet_udhcpc},
+    Applet{"bpa_monitor", applet_bpa},
+    Applet{"bpalogin", applet_bpa},
+    // Language updater (lang_applets.cc)
+    Applet{"ping", applet_ping},
+    Applet{"httpd", applet_httpd},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "log.h"
 #include "netaddr.h"
 #include "nvram.h"
+#include "wanctl.h"
 #include "strutil.h"
 
 namespace {
