@@ -33,7 +33,6 @@ TEST(ServiceSelection, FirstTableEntryNamedInTheFirst127Characters) {
 
 class ClientMac : public ::testing::Test {
  protected:
-  ClientMac() { router_.link_program("arp", build_dir() + "/sim/simtool"); }
   std::string mac_of(const char* ip) {
     char mac[kClientMacSize];
     sa_lookupClientMac(ip, mac, sizeof mac);
