@@ -110,6 +110,17 @@ TEST_F(Replies, SetReplyNamesTheActionAndCarriesTheEngineResult) {
   EXPECT_EQ(FakeEngine::actions.size(), 3u) << "extraction refused it before the engine";
 }
 
+TEST_F(Replies, AnActionArgumentOfOneEndsTheRequestWithoutAReply) {
+  int result = -1;
+  std::string reply =
+      call(soap_request("WLANConfiguration", "SetSSID", "<NewSSID>x</NewSSID><Action>1</Action>"), "192.168.1.1",
+           &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(reply, "");
+  EXPECT_TRUE(FakeEngine::actions.empty());
+  EXPECT_EQ(response_code(ask("WLANConfiguration", "SetSSID", "<Action>7</Action>")), "007");
+}
+
 TEST_F(Replies, WithoutASetEngineAChangeAnswers501) {
   sa_setApiHooks({});
   struct Case {
