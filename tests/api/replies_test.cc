@@ -231,6 +231,18 @@ TEST_F(Replies, ReadsWithArgumentsChooseTheirTemplate) {
   EXPECT_EQ(check_duration_time, 40);
 }
 
+TEST_F(Replies, PortMappingValuesOnlyWhileUpnpIsOn) {
+  zeloNvramConfig_set("upnp_turn_on", "1");
+  EXPECT_NE(ask("WANIPConnection", "GetPortMappingInfo")
+                .find("<NewPortMappingNumberOfEntries>0</NewPortMappingNumberOfEntries>"),
+            std::string::npos);
+  zeloNvramConfig_set("upnp_turn_on", "0");
+  std::string reply = ask("WANIPConnection", "GetPortMappingInfo");
+  EXPECT_NE(reply.find("<NewPortMappingNumberOfEntries></NewPortMappingNumberOfEntries>"), std::string::npos)
+      << reply;
+  EXPECT_EQ(response_code(reply), "000");
+}
+
 int config_file_marker(int, HandlerArgs&, char* value) {
   std::strcpy(value, "###NVRAM_FILE_IDENTIFIED_CHAR***");
   return 0;
