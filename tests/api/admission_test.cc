@@ -115,6 +115,14 @@ TEST_F(FrontDoor, SessionCookieAdmitsItsOwnClientOnly) {
       << "a logout without a cookie still answers 000";
 }
 
+TEST_F(FrontDoor, LoginWithEverySessionSlotTakenAnswers503) {
+  for (int i = 0; i < kSessionSlots; ++i) ASSERT_GT(sa_sessionCreate("aa:bb:cc:00:00:03", addr("192.168.1.3")), 0);
+  std::string reply = call(soap_request("DeviceConfig", "SOAPLogin", login_args("admin", "password")));
+  EXPECT_EQ(response_code(reply), "503");
+  EXPECT_EQ(session_of(reply), "");
+  EXPECT_NE(reply.find("<m:SOAPLoginResponse"), std::string::npos) << "still the login reply";
+}
+
 TEST_F(FrontDoor, FiveBadCookiesLockTheClientOutForThirtySeconds) {
   std::string stale = soap_request("DeviceInfo", "GetInfo", "", cookie(std::string(128, 'a')));
   for (int i = 0; i < 5; ++i) EXPECT_EQ(response_code(call(stale)), "401") << i;
