@@ -9,8 +9,8 @@
 int main() {
   if (!router::root_ready("plind")) return 1;
   PostReceivers receivers;
-  receivers.management = sa_method_check;
   igd_fill_receivers(receivers);
+  receivers.management = sa_method_check;
   upnp_set_receivers(receivers);
   return plind_main();
 }
