@@ -148,4 +148,31 @@ TEST_F(ValuesDaemon, WlanInfoAndAttachedDevicesWholeReplies) {
       << devices;
 }
 
+TEST_F(ValuesDaemon, AccessListNamesSurviveARestartOfPlind) {
+  r_.write_file("/sim/bdg_dev.tbl", "192.168.1.3 00:11:22:33:44:03 0\n");
+  std::string record;
+  record.assign(88, '\0');
+  const unsigned char mac[6] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x03};
+  record.replace(0, 6, reinterpret_cast<const char*>(mac), 6);
+  record.replace(24, 5, "phone");
+  r_.write_file("/tmp/udhcpd.leases", record);
+  const std::string expected = "<NewAttachDevice>1@1;192.168.1.3;phone;00:11:22:33:44:03;wired;;100;Allow</NewAttachDevice>";
+  {
+    Plind plind(r_);
+    TcpClient app(plind.port(), "127.0.0.2");
+    ASSERT_TRUE(app.send_all(soap_request("DeviceConfig", "SOAPLogin", login_args("admin", "password"))));
+    std::string id = session_of(read_reply(app));
+    std::string reply = ask(app, "DeviceInfo", "GetAttachDevice", id);
+    EXPECT_NE(reply.find(expected), std::string::npos) << reply;
+  }
+  std::filesystem::remove(r_.path("/tmp/udhcpd.leases"));  // the lease is gone
+  std::filesystem::remove(r_.path("/var/run/plind.pid"));
+  Plind plind(r_);
+  TcpClient app(plind.port(), "127.0.0.2");
+  ASSERT_TRUE(app.send_all(soap_request("DeviceConfig", "SOAPLogin", login_args("admin", "password"))));
+  std::string id = session_of(read_reply(app));
+  std::string reply = ask(app, "DeviceInfo", "GetAttachDevice", id);
+  EXPECT_NE(reply.find(expected), std::string::npos) << "the access list kept the name\n" << reply;
+}
+
 }  // namespace
