@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "lang_applets.h"
 #include "router_root.h"
 #include "sim_events.h"
 #include "simproc.h"
@@ -104,6 +105,9 @@ constexpr std::array kApplets{
     Applet{"udhcpc", applet_udhcpc},
     Applet{"bpa_monitor", applet_bpa},
     Applet{"bpalogin", applet_bpa},
+    // Language updater (lang_applets.cc)
+    Applet{"ping", applet_ping},
+    Applet{"httpd", applet_httpd},
 };
 
 }  // namespace
