@@ -1,0 +1,47 @@
+#include "client_mac.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform.h"
+#include "strutil.h"
+
+namespace {
+
+constexpr std::size_t kArpLineSize = 128;  // 127 characters a line
+constexpr int kMacField = 4;
+
+// The n-th (1-based) blank-separated field of line, or false.
+bool nth_field(const char* line, int n, char* out, std::size_t size) {
+  const char* p = line;
+  for (int field = 1;; ++field) {
+    p += std::strspn(p, " \t\r\n");
+    if (*p == '\0') return false;
+    std::size_t len = std::strcspn(p, " \t\r\n");
+    if (field == n) {
+      std::size_t keep = len < size - 1 ? len : size - 1;
+      std::memcpy(out, p, keep);
+      out[keep] = '\0';
+      return true;
+    }
+    p += len;
+  }
+}
+
+}  // namespace
+
+void sa_lookupClientMac(const char* ip_text, char* mac, std::size_t size) {
+  if (size == 0) return;
+  mac[0] = '\0';
+  // Fixed command text: nothing of the request goes into it.
+  std::FILE* arp = platform_popen("arp -n", "r");
+  if (arp == nullptr) return;
+  char line[kArpLineSize];
+  char field[32];
+  while (std::fgets(line, sizeof line, arp)) {
+    if (std::strstr(line, ip_text) == nullptr) continue;
+    if (nth_field(line, kMacField, field, sizeof field)) copy_text(mac, size, field);
+    else mac[0] = '\0';
+  }
+  platform_pclose(arp);
+}

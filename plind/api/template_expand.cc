@@ -1,0 +1,147 @@
+#include "template_expand.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "handler_registry.h"
+#include "log.h"
+#include "strutil.h"
+
+char value3[kValue3Size];
+
+namespace {
+
+constexpr std::string_view kTagOpen = "<%";
+constexpr std::string_view kTagClose = "%>";
+
+// Entities an '&' may already begin; such an '&' is kept as it is.
+constexpr std::string_view kKnownEntities[] = {"&amp;", "&apos;", "&gt;", "&lt;", "&quot;", "&#"};
+
+bool begins_entity(std::string_view rest) {
+  for (auto e : kKnownEntities)
+    if (rest.starts_with(e)) return true;
+  return false;
+}
+
+std::string_view escape_of(char c, std::string_view rest) {
+  switch (c) {
+    case '"':
+      return "&quot;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '&':
+      return begins_entity(rest) ? std::string_view() : "&amp;";
+    default:
+      return {};
+  }
+}
+
+// Appends at most max bytes of text; returns the bytes appended.
+std::size_t append(char* out, std::size_t* used, std::size_t capacity, const char* text, std::size_t max) {
+  std::size_t room = capacity - *used;
+  std::size_t len = std::strlen(text);
+  if (len > max) len = max;
+  if (len > room) len = room;
+  std::memcpy(out + *used, text, len);
+  *used += len;
+  return len;
+}
+
+void expand_tag(const char* tag, char* value) {
+  const HandlerEntry* entry = sa_findHandler(tag);
+  if (entry == nullptr) {
+    dbg_print(3, "command not found! %s\n", tag);
+    value[0] = '\0';
+    return;
+  }
+  HandlerArgs args{};
+  int argc = sa_splitTagArguments(tag, args);
+  std::memset(value, 0, kValueBufferSize);
+  entry->handler(argc, args, value);
+  value[kValueBufferSize - 1] = '\0';
+}
+
+}  // namespace
+
+int xmlValueConvert(char* text, std::size_t size) {
+  if (size == 0) return 0;
+  std::size_t capacity = size < kEscapedValueSize ? size : kEscapedValueSize;  // with the NUL
+  char source[kEscapedValueSize];
+  copy_text(source, sizeof source, text);
+  std::string_view in(source);
+  std::size_t used = 0;
+  bool whole = true;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    std::string_view esc = escape_of(in[i], in.substr(i));
+    std::size_t need = esc.empty() ? 1 : esc.size();
+    if (used + need > capacity - 1) {
+      whole = false;
+      break;
+    }
+    if (esc.empty()) text[used] = in[i];
+    else std::memcpy(text + used, esc.data(), esc.size());
+    used += need;
+  }
+  text[used] = '\0';
+  return whole ? 1 : 0;
+}
+
+int sa_splitTagArguments(const char* tag, HandlerArgs& args) {
+  const char* open = std::strchr(tag, '(');
+  if (open == nullptr) return 0;
+  const char* close = std::strchr(open + 1, ')');
+  std::string_view list(open + 1, close ? static_cast<std::size_t>(close - open - 1) : std::strlen(open + 1));
+  int count = 0;
+  std::size_t len = 0;
+  for (std::size_t i = 0;; ++i) {
+    if (i == list.size() || list[i] == ',') {
+      args[count][len] = '\0';
+      ++count;
+      len = 0;
+      if (i == list.size() || count == kHandlerArgSlots) break;
+      continue;
+    }
+    char c = list[i];
+    if (c == ' ' || c == '\t' || c == '"') continue;
+    if (len < kHandlerArgSize - 1) args[count][len++] = c;
+  }
+  return count;
+}
+
+int data2XML(const char* tmpl, char* out, std::size_t out_size, long limit) {
+  dbg_print(3, "%s()\n", "data2XML");
+  if (out_size == 0) return 1;
+  out[0] = '\0';
+  if (limit <= 0 || tmpl == nullptr) return 1;
+  // The handler's value and the tag text live on this call's stack.
+  char value[kValueBufferSize];
+  char tag[kTagTextMax + 1];
+  std::size_t capacity = out_size - 1;
+  std::size_t used = 0;
+  std::size_t value_max = static_cast<std::size_t>(limit);
+  const char* p = tmpl;
+  for (long steps = 0; *p != '\0' && steps < limit && used < capacity; ++steps) {
+    const char* close = nullptr;
+    if (std::string_view(p).starts_with(kTagOpen)) close = std::strstr(p + kTagOpen.size(), "%>");
+    if (close == nullptr) {
+      out[used++] = *p++;
+      continue;
+    }
+    const char* body = p + kTagOpen.size();
+    copy_text(tag, std::min<std::size_t>(sizeof tag, static_cast<std::size_t>(close - body) + 1), body);
+    expand_tag(tag, value);
+    if (std::strstr(tag, "getSupportFeatureListXML") == nullptr) xmlValueConvert(value, sizeof value);
+    if (std::strstr(tag, "getAttachDeviceTable") != nullptr) {
+      std::size_t n = strnlen(value3, kValue3Size - 1);
+      std::memcpy(value, value3, n);
+      value[n] = '\0';
+    }
+    append(out, &used, capacity, value, value_max);
+    p = close + kTagClose.size();
+  }
+  out[used] = '\0';
+  return 1;
+}
