@@ -14,9 +14,8 @@ struct ApplyFlags {
 };
 extern ApplyFlags applyFlags;
 
-// Reboot asked for by the client (ConfigurationFinished with RebootRequired,
-// or the Reboot action of the reply composer).
-extern int rebootRequiredByClient;
+// The reboot asked for by the client is the reply composer's
+// rebootRequiredByClient.
 
 // Arguments of the web-server family wait in http_cmd_data.
 extern int httpApiPending;
