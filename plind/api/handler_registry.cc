@@ -6,6 +6,7 @@
 #include "core_handlers.h"
 #include "credentials.h"
 #include "nvram.h"
+#include "static_route.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ constexpr std::array kRegistry{
     HandlerEntry{"port_mapping_num", nullptr},  // igd
     HandlerEntry{"port_mapping_info", nullptr},  // igd
     HandlerEntry{"get_nvram_config", nullptr},  // firmware
-    HandlerEntry{"get_static_route_tbl", nullptr},  // features
+    HandlerEntry{"get_static_route_tbl", get_static_route_tbl},
     HandlerEntry{"ap_serialNumber", nullptr},  // values
     HandlerEntry{"getallMACaddresses", nullptr},  // features
     HandlerEntry{"enableParentalControl", nullptr},  // features
