@@ -73,9 +73,8 @@ TEST(Startup, WritesItsPidFileAndResetsThePortMappingCount) {
   EXPECT_EQ(kill(plind.pid(), SIGUSR1), 0);
   usleep(100000);
   EXPECT_EQ(kill(plind.pid(), 0), 0) << "SIGUSR1 does not end the daemon";
-  EXPECT_NE(plind.request("POST /soap/server_sa HTTP/1.1\r\nContent-length: 0\r\n\r\n").find("404 Not Found"),
-            std::string::npos)
-      << "no management receiver yet";
+  EXPECT_EQ(plind.request("POST /soap/server_sa HTTP/1.1\r\nContent-length: 0\r\n\r\n"), "")
+      << "the management receiver answers nothing without a SOAPAction header";
 }
 
 TEST(Startup, DebugLevelDecidesWhatIsPrinted) {
