@@ -131,6 +131,8 @@ int gwApi_natRuleAddForUpnp(int count, char** argv) {
   if (!locked.ok()) return -1;
   NatState& st = locked.state();
   long id = st.next_id++;
+  // The daemons use 5354 for "no rule installed": never hand it out.
+  if (id == 5354) id = st.next_id++;
   st.rules.push_back({id, std::string(argv[1]) + " " + argv[2] + " " + argv[3] + " " + argv[4] + " " + argv[5]});
   locked.save();
   sim_event("call gwApi_natRuleAddForUpnp %s %s %s %s %s -> %ld", argv[1], argv[2], argv[3], argv[4], argv[5], id);

@@ -1,6 +1,7 @@
 // plind: the router's management SOAP and UPnP IGD control daemon.
 #include "admission.h"
 #include "api_hooks.h"
+#include "igd.h"
 #include "listener.h"
 #include "router_root.h"
 #include "routing.h"
@@ -12,6 +13,7 @@ int main() {
   if (!router::root_ready("plind")) return 1;
   PostReceivers receivers;
   receivers.management = sa_method_check;
+  igd_fill_receivers(receivers);
   upnp_set_receivers(receivers);
   ApiHooks hooks;
   hooks.need_signal_httpd = needSignalHttpd;

@@ -15,6 +15,7 @@
 #include "router_root.h"
 #include "sim_events.h"
 #include "simproc.h"
+#include "wan_applets.h"
 
 namespace {
 
@@ -164,6 +165,11 @@ constexpr std::array kApplets{
     Applet{"arp", applet_arp},
     Applet{"killall", applet_killall},
     Applet{"reboot", applet_reboot},
+    // WAN clients (wan_applets.cc)
+    Applet{"pppd", applet_pppd},
+    Applet{"udhcpc", applet_udhcpc},
+    Applet{"bpa_monitor", applet_bpa},
+    Applet{"bpalogin", applet_bpa},
     Applet{"route", applet_route},
     Applet{"wandetect", applet_wandetect},
     Applet{"rm", applet_rm},

@@ -13,6 +13,7 @@
 #include "router_root.h"
 #include "strutil.h"
 #include "wan_ctl.h"
+#include "wanctl.h"
 
 StaticRouteItem staticRouteTbl[kStaticRouteMax];
 int staticRouteCount = 0;
@@ -64,16 +65,8 @@ Record split_record(const char* text) {
   return r;
 }
 
-bool in_lan_subnet(const char* address) {
-  std::uint32_t lan, mask, a;
-  if (!parse_quad(zeloNvramConfig_get("lan_ipaddr"), &lan) || !parse_quad(zeloNvramConfig_get("lan_netmask"), &mask) ||
-      !parse_quad(address, &a))
-    return false;
-  return (lan & mask) == (a & mask);
-}
-
 void route_interface(const char* gateway, char* out, std::size_t size) {
-  if (in_lan_subnet(gateway)) {
+  if (isLanSubnet(gateway)) {
     zeloNvramConfig_read("lan_ifname", out, size);
   } else if (!isSecWanSubnet(gateway) &&
              (zeloNvramConfig_match("wan_proto", "pppoe") || zeloNvramConfig_match("wan_proto", "pptp") ||

@@ -1,0 +1,61 @@
+#include "eventlog.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "fdutil.h"
+#include "router_root.h"
+#include "sim_events.h"
+
+namespace {
+
+void put_le32(unsigned char* out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+}  // namespace
+
+int orlinWriteLog(const char* text, int length, unsigned int category) {
+  if (text == nullptr || length < 0) return -1;
+  std::size_t len = ::strnlen(text, static_cast<std::size_t>(length));
+  if (len > kEventLogTextSize - 1) len = kEventLogTextSize - 1;
+  sim_event("call orlinWriteLog %.*s 0x%x", static_cast<int>(len), text, category);
+
+  std::array<unsigned char, kEventLogRecordSize> record{};
+  put_le32(record.data(), static_cast<std::uint32_t>(time(nullptr)));
+  put_le32(record.data() + 4, category);
+  std::memcpy(record.data() + 8, text, len);
+
+  router::Path path(kEventLogDevice);
+  UniqueFd fd(path.ok() ? ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644) : -1);
+  if (!fd.valid()) return -1;
+  flock(fd.get(), LOCK_EX);
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0) return -1;
+  std::size_t records = static_cast<std::size_t>(st.st_size) / kEventLogRecordSize;
+  int result = 0;
+  if (records < kEventLogMaxRecords) {
+    if (lseek(fd.get(), static_cast<off_t>(records * kEventLogRecordSize), SEEK_SET) < 0 ||
+        write_full(fd.get(), record.data(), record.size()) != static_cast<ssize_t>(record.size()))
+      result = -1;
+  } else {
+    // Full: drop the oldest record, like the ring the kernel keeps.
+    std::vector<unsigned char> kept((kEventLogMaxRecords - 1) * kEventLogRecordSize);
+    off_t from = static_cast<off_t>((records - (kEventLogMaxRecords - 1)) * kEventLogRecordSize);
+    if (lseek(fd.get(), from, SEEK_SET) < 0 || read_full(fd.get(), kept.data(), kept.size()) != static_cast<ssize_t>(kept.size()))
+      return -1;
+    kept.insert(kept.end(), record.begin(), record.end());
+    if (ftruncate(fd.get(), 0) != 0 || lseek(fd.get(), 0, SEEK_SET) < 0 ||
+        write_full(fd.get(), kept.data(), kept.size()) != static_cast<ssize_t>(kept.size()))
+      result = -1;
+  }
+  flock(fd.get(), LOCK_UN);
+  return result;
+}

@@ -1,0 +1,12 @@
+#include "igd.h"
+
+#include "link_services.h"
+#include "wan_connection.h"
+
+void igd_fill_receivers(PostReceivers& receivers) {
+  receivers.igd[0] = soap_Layer3Forwarding;
+  receivers.igd[1] = soap_WANCommonInterfaceConfig;
+  receivers.igd[2] = soap_WANIPConnection;
+  receivers.igd[3] = soap_WANEthernetLinkConfig;
+  receivers.igd[4] = soap_WANPPPConnection;
+}

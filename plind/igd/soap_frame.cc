@@ -1,0 +1,327 @@
+#include "soap_frame.h"
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "eventlog.h"
+#include "log.h"
+
+char CPRequest[kSoapTextSize];
+SoapArgument soapRequestList[kSoapMaxArgs];
+char SOAP_body[kSoapTextSize];
+char tempBuf[kSoapTextSize];
+int currentServiceId = kServiceIdWANIPConnection;
+
+namespace {
+
+constexpr std::size_t kMaxArgumentSection = 2047;
+constexpr std::size_t kMaxStartTokens = 10;
+constexpr unsigned int kEventLogCategory = 0x80008;
+constexpr std::size_t kSetEventSize = 128;
+
+constexpr const char* kServerLine = "SERVER:%s/%s UPnP/1.0 VELTRIX-UPNP/1.0\r\n";
+constexpr const char* kEnvelopeOpen =
+    "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+    "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">";
+constexpr const char* kSuccessBody =
+    "<?xml version=\"1.0\"?>\r\n%s\r\n<s:Body>\r\n%s</s:Body>\r\n</s:Envelope>\r\n";
+constexpr const char* kFaultBody =
+    "%s\r\n<s:Body>\r\n<s:Fault>\r\n<faultcode>s:Client</faultcode>\r\n<faultstring>UPnPError</faultstring>\r\n"
+    "<detail>\r\n<UPnPError xmlns=\"urn:schemas-upnp-org:control-1-0\">\r\n<errorCode>%s</UPnPError>\r\n"
+    "</detail>\r\n</s:Fault>\r\n</s:Body>\r\n</s:Envelope>\r\n";
+
+constexpr const char* kOpenIP = "<u:%sResponse xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\">\r\n";
+constexpr const char* kOpenPPP = "<u:%sResponse xmlns:u=\"urn:schemas-upnp-org:service:WANPPPConnection:1\">\r\n";
+constexpr const char* kClose = "</u:%sResponse>\r\n";
+constexpr const char* kEmptyIP = "<u:%sResponse xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\"/>\r\n";
+constexpr const char* kEmptyPPP = "<u:%sResponse xmlns:u=\"urn:schemas-upnp-org:service:WANPPPConnection:1\"/>\r\n";
+
+struct ErrorText {
+  int code;
+  const char* text;
+};
+constexpr std::array<ErrorText, 24> kErrorTexts{{
+    {401, "InvalidAction"},
+    {402, "InvalidArgs"},
+    {403, "OutofSync"},
+    {501, "ActionFailed"},
+    {603, "OutofMemory"},
+    {703, "InactiveConnectionStateRequired"},
+    {704, "ConnectionSetupFailed"},
+    {706, "AConnectionNotConfigured"},
+    {707, "DisconnectInProgress"},
+    {710, "InvalidConnectionType"},
+    {711, "InvalidConnectionType"},
+    {712, "NullValueAtSpecifiedArrayIndex"},
+    {713, "SpecifiedArrayIndexInvalid"},
+    {714, "NoSuchEntryInArray"},
+    {715, "WildcardnotPermittedinSrcIP"},
+    {716, "WildcardnotPermittedinExtPort"},
+    {718, "ConflictinMappingEntry"},
+    {720, "InvalidDeviceUUID"},
+    {721, "InvalidServiceID"},
+    {723, "InvalidConnectionServiceSelection"},
+    {724, "SamePortValuesRequired"},
+    {725, "OnlyPermanentLeasesSupported"},
+    {726, "RemoteHostOnlySupportsWildcard"},
+    {727, "ExtPortOnlySupportsWildcard"},
+}};
+
+// The request without CR and LF, and the argument section of it.
+char g_work[kSoapMaxRequest + 1];
+char g_section[kMaxArgumentSection + 1];
+
+// Element body of the reply, built before the headers so its length is known.
+char g_reply_body[kSoapTextSize * 2 + 512];
+
+void append_text(char* dst, std::size_t size, const char* src) {
+  std::size_t used = std::strlen(dst);
+  if (used + 1 >= size) return;
+  std::size_t n = std::strlen(src);
+  if (n > size - 1 - used) n = size - 1 - used;
+  std::memcpy(dst + used, src, n);
+  dst[used + n] = '\0';
+}
+
+void copy_cut(char* dst, std::size_t size, const char* src, std::size_t len) {
+  if (len > size - 1) len = size - 1;
+  std::memcpy(dst, src, len);
+  dst[len] = '\0';
+}
+
+void write_reply(char* reply, std::size_t size, const char* status_headers, const char* body) {
+  std::snprintf(reply, size, "%s", status_headers);
+  char line[128];
+  std::snprintf(line, sizeof line, kServerLine, "Linux", "2.6.12");
+  append_text(reply, size, line);
+  std::snprintf(line, sizeof line, "CONTENT-LENGTH:%zu\r\n\r\n", std::strlen(body));
+  append_text(reply, size, line);
+  append_text(reply, size, body);
+}
+
+// Parses one argument element starting at lt (its "<"). Returns the position
+// to continue from, null to stop with the count so far, or sets *error.
+const char* parse_argument(const char* lt, int index, int* error) {
+  const char* name = lt + 1;
+  const char* blank = std::strchr(name, ' ');
+  const char* gt = std::strchr(name, '>');
+  if (blank == nullptr && gt == nullptr) return nullptr;
+  if (gt == nullptr) {
+    *error = -402;
+    return nullptr;
+  }
+  const char* name_end = (blank != nullptr && blank < gt) ? blank : gt;
+  SoapArgument& entry = soapRequestList[index];
+  copy_cut(entry.name, sizeof entry.name, name, static_cast<std::size_t>(name_end - name));
+  std::size_t len = std::strlen(entry.name);
+  if (std::strchr(entry.name, '/') != nullptr) {
+    // "<Name/>" is an argument with an empty value; any other "/" is the
+    // closing tag of the action.
+    bool empty_element = len > 1 && entry.name[0] != '/' && entry.name[len - 1] == '/' &&
+                         std::memchr(entry.name, '/', len - 1) == nullptr;
+    if (!empty_element) {
+      entry.name[0] = '\0';
+      return nullptr;
+    }
+    entry.name[len - 1] = '\0';
+  }
+  findtok(g_section, entry.name, entry.value);
+  entry.in_use = 1;
+
+  char closing[kSoapTextSize + 4];
+  std::snprintf(closing, sizeof closing, "</%s>", entry.name);
+  if (const char* c = std::strstr(lt, closing)) return c + std::strlen(closing);
+  if (const char* c = std::strstr(lt, "/>")) return c + 2;
+  dbg_print(3, "Error not SOAP Object(%s).\n", entry.name);
+  std::memset(&entry, 0, sizeof entry);
+  *error = -400;
+  return nullptr;
+}
+
+}  // namespace
+
+const char* find_token_get_val(const char* text, const char* const* starts, const char* end, char* out,
+                               std::size_t size) {
+  if (size > 0) out[0] = '\0';
+  const char* pos = text;
+  for (std::size_t i = 0; i < kMaxStartTokens && starts[i] != nullptr && starts[i][0] != '\0'; ++i) {
+    const char* found = std::strstr(pos, starts[i]);
+    if (found == nullptr) {
+      dbg_print(3, "Could not fine started string \"%s\" in %s!\n", starts[i], text);
+      return nullptr;
+    }
+    pos = found + std::strlen(starts[i]);
+  }
+  const char* stop = std::strstr(pos, end);
+  if (stop == nullptr) {
+    dbg_print(3, "Could not fine endded string \"%s\" in %s!\n", end, text);
+    return nullptr;
+  }
+  std::size_t len = static_cast<std::size_t>(stop - pos);
+  if (len < size) copy_cut(out, size, pos, len);
+  return stop;
+}
+
+void findtok(const char* text, const char* name, char* out) {
+  char cut[1021];
+  std::snprintf(cut, sizeof cut, "%s", name);
+  char open[sizeof cut + 3];
+  char closing[sizeof cut + 4];
+  std::snprintf(open, sizeof open, "<%s>", cut);
+  std::snprintf(closing, sizeof closing, "</%s>", cut);
+  out[0] = '\0';
+  if (std::strstr(text, open) != nullptr) {
+    const char* starts[] = {open, ""};
+    find_token_get_val(text, starts, closing, out, kSoapTextSize);
+  } else if (std::strstr(text, closing) != nullptr) {
+    // An opening tag with attributes: "<Name" ... ">".
+    char open_start[sizeof cut + 2];
+    std::snprintf(open_start, sizeof open_start, "<%s", cut);
+    const char* starts[] = {open_start, ">", ""};
+    find_token_get_val(text, starts, closing, out, kSoapTextSize);
+  }
+}
+
+int soap_parser(const char* request) {
+  std::memset(CPRequest, 0, sizeof CPRequest);
+  std::size_t len = std::strlen(request);
+  if (len > kSoapMaxRequest) return -402;
+  std::size_t w = 0;
+  for (std::size_t i = 0; i < len; ++i)
+    if (request[i] != '\r' && request[i] != '\n') g_work[w++] = request[i];
+  g_work[w] = '\0';
+
+  const char* envelope = std::strstr(g_work, "Envelope");
+  if (envelope == nullptr) {
+    dbg_print(3, "erro not SOAP Object!!!\n");
+    return -400;
+  }
+  const char* body = std::strstr(envelope, "Body>");
+  const char* colon = body ? std::strchr(body + 5, ':') : nullptr;
+  const char* blank = colon ? std::strchr(colon + 1, ' ') : nullptr;
+  if (blank == nullptr) return -402;
+  std::size_t name_len = static_cast<std::size_t>(blank - (colon + 1));
+  if (name_len < sizeof CPRequest) copy_cut(CPRequest, sizeof CPRequest, colon + 1, name_len);
+  dbg_print(3, "%s(%d), CPRequest = %s\n", "soap_parser", __LINE__, CPRequest);
+  if (CPRequest[0] == '\0') return -402;
+
+  const char* gt = std::strchr(blank, '>');
+  const char* lt = gt ? std::strchr(gt, '<') : nullptr;
+  const char* section_end = lt ? std::strstr(lt + 1, "Body>") : nullptr;
+  if (section_end == nullptr) return -402;
+  std::size_t section_len = static_cast<std::size_t>(section_end - lt);
+  g_section[0] = '\0';
+  if (section_len <= kMaxArgumentSection - 1) copy_cut(g_section, sizeof g_section, lt, section_len);
+  if (g_section[0] == '\0') return -402;
+
+  const char* pos = g_section;
+  for (int i = 0;;) {
+    const char* next_lt = std::strchr(pos, '<');
+    if (next_lt == nullptr) return i;
+    int error = 0;
+    pos = parse_argument(next_lt, i, &error);
+    if (error != 0) return error;
+    if (pos == nullptr) return i;
+    if (++i == kSoapMaxArgs) {
+      dbg_print(3, "exceed the max request number\n");
+      return -10;
+    }
+  }
+}
+
+const char* soap_error_description(int code) {
+  for (const auto& e : kErrorTexts)
+    if (e.code == code) return e.text;
+  return "NoneDefineError";
+}
+
+void soap_response_message_handler(char* reply, std::size_t size) {
+  std::snprintf(g_reply_body, sizeof g_reply_body, kSuccessBody, kEnvelopeOpen, SOAP_body);
+  write_reply(reply, size, "HTTP/1.1 200 OK\r\nCONTENT-TYPE:text/xml; charset=\"utf-8\"\r\nEXT:\r\n", g_reply_body);
+}
+
+void soap_error_message_handler(int code, char* reply, std::size_t size) {
+  dbg_print(1, "%s(%d)error number is %d \n", "soap_error_message_handler", __LINE__, code);
+  std::snprintf(SOAP_body, sizeof SOAP_body, "%d</errorCode>\r\n<errorDescription>%s</errorDescription>", code,
+                soap_error_description(code));
+  std::snprintf(g_reply_body, sizeof g_reply_body, kFaultBody, kEnvelopeOpen, SOAP_body);
+  write_reply(reply, size, "HTTP/1.1 500 Internal Server Error\r\nEXT:\r\nCONTENT-TYPE:text/xml\r\n", g_reply_body);
+}
+
+void soap_send_reply(int sock, const char* reply) {
+  std::size_t len = std::strlen(reply);
+  for (std::size_t done = 0; done < len;) {
+    ssize_t n = send(sock, reply + done, len - done, MSG_NOSIGNAL);
+    if (n <= 0) {
+      dbg_print(2, "%s(%d): send failed\n", "soap_send_reply", __LINE__);
+      return;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void soap_log_set_event(const char* control_path, unsigned int client_addr) {
+  char addr[INET_ADDRSTRLEN];
+  in_addr a{client_addr};
+  if (inet_ntop(AF_INET, &a, addr, sizeof addr) == nullptr) addr[0] = '\0';
+  char line[kSetEventSize];
+  std::snprintf(line, sizeof line, "[UPnP set event: %s] from source %s,", control_path, addr);
+  orlinWriteLog(line, static_cast<int>(std::strlen(line)), kEventLogCategory);
+}
+
+void soap_body_append(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  std::vsnprintf(tempBuf, sizeof tempBuf, format, ap);
+  va_end(ap);
+  append_text(SOAP_body, sizeof SOAP_body, tempBuf);
+}
+
+void soap_body_open(const char* action) {
+  soap_body_append(currentServiceId == kServiceIdWANIPConnection ? kOpenIP : kOpenPPP, action);
+}
+void soap_body_close(const char* action) { soap_body_append(kClose, action); }
+void soap_body_empty(const char* action) {
+  soap_body_append(currentServiceId == kServiceIdWANIPConnection ? kEmptyIP : kEmptyPPP, action);
+}
+
+const char* soap_argument(int n, const char* name) {
+  for (int i = 0; i < n && i < kSoapMaxArgs; ++i)
+    if (std::strcmp(soapRequestList[i].name, name) == 0) return soapRequestList[i].value;
+  return nullptr;
+}
+
+int soap_serve(const char* control_path, const SoapAction* actions, std::size_t action_count, int service_id,
+               const char* request, int sock, unsigned int client_addr, char* reply, std::size_t reply_size) {
+  int code = 0;
+  if (request == nullptr || request[0] == '\0') {
+    code = 402;
+  } else {
+    std::memset(SOAP_body, 0, sizeof SOAP_body);
+    int argc = soap_parser(request);
+    if (argc < 0) {
+      code = -argc;
+    } else {
+      if (service_id != 0) currentServiceId = service_id;
+      const SoapAction* action = nullptr;
+      for (std::size_t i = 0; i < action_count && action == nullptr; ++i)
+        if (std::strcmp(CPRequest, actions[i].name) == 0) action = &actions[i];
+      if (action == nullptr) {
+        code = 401;
+      } else {
+        if (action->changes) soap_log_set_event(control_path, client_addr);
+        code = action->run(argc);
+      }
+    }
+  }
+  if (code == 0) soap_response_message_handler(reply, reply_size);
+  else soap_error_message_handler(code, reply, reply_size);
+  soap_send_reply(sock, reply);
+  return 0;
+}
