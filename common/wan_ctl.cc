@@ -1,5 +1,6 @@
 #include "wan_ctl.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "router_root.h"
 #include "sim_events.h"
 #include "strutil.h"
+#include "wanctl.h"
 
 namespace {
 
@@ -41,14 +43,27 @@ int setNewProtoMTU(int which, const char* proto) {
   return 0;
 }
 
+namespace {
+// The DHCP client releases on SIGUSR2 and renews on SIGUSR1.
+int signal_dhcp_client(int sig) {
+  router::Path pid_file("/var/run/udhcpc0.pid");
+  std::FILE* f = pid_file.ok() ? std::fopen(pid_file, "re") : nullptr;
+  if (f == nullptr) return -1;
+  int pid = 0;
+  if (std::fscanf(f, "%d", &pid) != 1) pid = 0;
+  std::fclose(f);
+  return pid > 1 ? platform_kill(pid, sig) : -1;
+}
+}  // namespace
+
 int dhcp_lease_release() {
   sim_event("call dhcp_lease_release");
-  return 0;
+  return signal_dhcp_client(SIGUSR2);
 }
 
 int dhcp_lease_renew() {
   sim_event("call dhcp_lease_renew");
-  return 0;
+  return signal_dhcp_client(SIGUSR1);
 }
 
 // The sim's secondary WAN subnet is the setting "sec_wan" ("address/mask").

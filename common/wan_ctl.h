@@ -11,7 +11,8 @@ int get_eth_link_status(const char* port, char* state);
 // Sets the default MTU of a WAN protocol ("dhcp", "pppoe", ...); which 0 is
 // the primary WAN.
 int setNewProtoMTU(int which, const char* proto);
-// Gives the DHCP client's lease back, or asks for a new one.
+// Gives the DHCP client's lease back, or asks for a new one (the client
+// named by "/var/run/udhcpc0.pid" is signalled).
 int dhcp_lease_release();
 int dhcp_lease_renew();
 // Non-zero when the dotted address lies in the secondary WAN link's subnet.

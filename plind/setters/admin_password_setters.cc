@@ -130,7 +130,7 @@ int sa_resetPasswordNew(const char* value) {
 }
 
 int sa_resetPasswordSerialNumber(const char* value) {
-  dbg_print(3, "%s(): inStr = %s\n", "sa_resetPasswordSerialNumber", value);
+  log_name("sa_resetPasswordSerialNumber");  // it stands in for a password here
   char serial[kBoardSerialSize] = "";
   bd_read_sn(serial);
   g_serialOk = (serial[0] != '\0' && stricmp(value, serial) == 0) ||

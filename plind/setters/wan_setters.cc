@@ -1,5 +1,6 @@
 #include "wan_setters.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@ constexpr int kApplied = 0;
 constexpr int kAppliedReported = 1;
 constexpr int kRefused = 702;
 constexpr std::size_t kStashSize = 20;
+constexpr std::size_t kSetValueMax = 71;  // longest argument value
 
 // Static WAN address of SetIPInterfaceInfo and the primary DNS, kept
 // between arguments and between requests.
@@ -342,7 +344,7 @@ int sa_setWANPrimaryDNS(const char* value) {
     set("dhcp_mode", "auto");
     set("wan_dns_sel", "0");
   } else if (!secondary) {
-    char dns[kStashSize + 2];
+    char dns[kSetValueMax + 2];
     std::snprintf(dns, sizeof dns, "%s ", value);
     set("wan_dns1", dns);
     set("dhcp_mode", "manual");
@@ -353,7 +355,7 @@ int sa_setWANPrimaryDNS(const char* value) {
 
 int sa_setWANSecondaryDNS(const char* value) {
   log_value("sa_setWANSecondaryDNS", value);
-  char dns[2 * kStashSize + 2];
+  char dns[kStashSize + kSetValueMax + 2];
   if (isValidIpAddr(value)) std::snprintf(dns, sizeof dns, "%s %s", dnsPrimaryStash, value);
   else if (all_zero_address(value)) std::snprintf(dns, sizeof dns, "%s", dnsPrimaryStash);
   else return kRefused;
@@ -368,7 +370,7 @@ int sa_setWANMACAddress(const char* value) {
   std::string_view v(value);
   if (v.size() != 12) return kRefused;
   for (char c : v)
-    if (!std::strchr("0123456789abcdefABCDEF", c) || c == '\0') return kRefused;
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return kRefused;
   char mac[18];
   std::snprintf(mac, sizeof mac, "%.2s:%.2s:%.2s:%.2s:%.2s:%.2s", value, value + 2, value + 4, value + 6, value + 8,
                 value + 10);

@@ -83,6 +83,18 @@ TEST_F(Engine, ConfigurationSession) {
   EXPECT_EQ(rebootRequiredByClient, 1);
 }
 
+TEST(ActionBand, RadioOfEachAction) {
+  for (int a : {action::Set5GSSID, action::Set5GChannel, action::Set5GWLANWEPByKeys, action::Set5GEnable,
+                action::Set5GGuestAccessNetwork})
+    EXPECT_EQ(actionBand(a), 1) << a;
+  for (int a : {action::Set5G1SSID, action::Set5G1Channel, action::Set5G1WLANWEPByPassphrase, action::Set5G1Enable,
+                action::Set5G1GuestAccessEnabled2})
+    EXPECT_EQ(actionBand(a), 2) << a;
+  for (int a : {action::SetSSID, action::Set5G1WLANWEPByKeys, action::Set5GSSIDBroadcast, action::Set5GWMMEnable,
+                action::Set5GTurnWirelessOffPeriod})
+    EXPECT_EQ(actionBand(a), 0) << a;
+}
+
 TEST_F(Engine, TrafficMeterRefusals) {
   struct Case {
     int (*setter)(const char*);
