@@ -4,7 +4,9 @@
 
 // The simulated router keeps no enforcing module: the calls are recorded so
 // their order can be followed.
-int load_ac_mac_list(int station_count) {
+// Weak: the access-list module of the platform layer brings the real one,
+// which reads the stored list.
+__attribute__((weak)) int load_ac_mac_list(int station_count) {
   sim_event("call load_ac_mac_list %d", station_count);
   return 0;
 }

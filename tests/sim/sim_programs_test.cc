@@ -67,7 +67,6 @@ TEST_F(SimPrograms, WandetectWritesTheChosenResult) {
 
 TEST_F(SimPrograms, PlatformCallsAreRecordedInOrder) {
   reconfig_wlan(1);
-  load_ac_mac_list(0);
   device_set_access_control_mode(1);
   device_access_control();
   dnsRedirect_configAccessCtrl(-1);
@@ -75,7 +74,7 @@ TEST_F(SimPrograms, PlatformCallsAreRecordedInOrder) {
   wait_for_ppp_to_terminate();
   qxDisableLanEthernetPort();
   EXPECT_EQ(r_.events(),
-            "call reconfig_wlan 1\ncall load_ac_mac_list 0\ncall device_set_access_control_mode 1\n"
+            "call reconfig_wlan 1\ncall device_set_access_control_mode 1\n"
             "call device_access_control\ncall dnsRedirect_configAccessCtrl closed\n"
             "call qxLanIpWorkaround 192.168.1.1\ncall wait_for_ppp_to_terminate\ncall qxDisableLanEthernetPort\n");
   char state[kLinkStateSize];
