@@ -74,6 +74,29 @@ TEST_F(Engine, WebServerFamilyIsCopiedForTheWebServer) {
   EXPECT_STREQ(http_cmd_data[0].data, "game");
 }
 
+int g_handed_off = -1;
+int record_hand_off(int action) {
+  g_handed_off = action;
+  return 0;
+}
+
+TEST_F(Engine, ConfigurationFinishedHandsWaitingQoSRulesToTheWebServer) {
+  apply(kConfig, action::AddQoSRuleByMAC, {{"NewQoSName", "tv"}});
+  httpApiPending = 1;  // as the QoS-rule handlers leave it
+  applyFlags.restartAllPending = 1;
+  sa_httpHandOff = record_hand_off;
+  EXPECT_EQ(apply(kConfig, action::ConfigurationFinished, {{"NewStatus", "ChangesApplied"}}), 0);
+  sa_httpHandOff = nullptr;
+  EXPECT_EQ(g_handed_off, action::AddQoSRuleByMAC);
+  EXPECT_EQ(httpApiPending, 0);
+  EXPECT_EQ(get("http_timeout"), "") << "the ChangesApplied steps wait for the next ConfigurationFinished";
+  EXPECT_EQ(applyFlags.restartAllPending, 1);
+  httpApiPending = 1;
+  EXPECT_EQ(apply(kConfig, action::ConfigurationFinished, {{"NewStatus", "ChangesApplied"}}), 501)
+      << "no web-server hand-off in this build";
+  EXPECT_EQ(httpApiPending, 0);
+}
+
 TEST_F(Engine, ConfigurationSession) {
   EXPECT_EQ(apply(kConfig, action::ConfigurationStarted, {{"NewSessionID", std::string(33, 'a') + "b"}}), 0);
   EXPECT_EQ(get("upnp_sa_uuid"), std::string(32, 'a')) << "the first 32 bytes";
