@@ -45,11 +45,18 @@ bool sim_program_path(std::string_view name, char* out, std::size_t size) {
   return ::stat(out, &st) == 0 && S_ISREG(st.st_mode) && ::access(out, X_OK) == 0;
 }
 
+// The FTP client takes its log-in password as "-p PASSWORD"; the event log
+// never shows it.
+bool is_secret_argument(char* const argv[], int i) {
+  return i >= 2 && base_name(argv[0]) == "ftpc" && std::strcmp(argv[i - 1], "-p") == 0;
+}
+
 void describe_argv(char* const argv[], char* out, std::size_t size) {
   std::size_t used = 0;
   out[0] = '\0';
   for (int i = 0; argv[i] != nullptr && used + 1 < size; ++i) {
-    int n = std::snprintf(out + used, size - used, "%s%s", i ? " " : "", argv[i]);
+    const char* word = is_secret_argument(argv, i) ? "********" : argv[i];
+    int n = std::snprintf(out + used, size - used, "%s%s", i ? " " : "", word);
     if (n < 0) break;
     used += static_cast<std::size_t>(n);
   }
@@ -400,23 +407,21 @@ int get_wan_link_status() {
   return 1;
 }
 
-namespace {
-long time_scale() {
+long platform_time_scale() {
   if (!router::simulated()) return 1;
   long scale = sim_setting_long("time_scale", 1);
   return scale >= 1 ? scale : 1;
 }
-}  // namespace
 
 unsigned platform_sleep(unsigned seconds) {
-  long scale = time_scale();
+  long scale = platform_time_scale();
   if (scale == 1) return ::sleep(seconds);
   platform_usleep(static_cast<unsigned long>(seconds) * 1000000UL);
   return 0;
 }
 
 void platform_usleep(unsigned long microseconds) {
-  unsigned long scaled = microseconds / static_cast<unsigned long>(time_scale());
+  unsigned long scaled = microseconds / static_cast<unsigned long>(platform_time_scale());
   struct timespec ts {
     static_cast<time_t>(scaled / 1000000UL), static_cast<long>((scaled % 1000000UL) * 1000UL)
   };

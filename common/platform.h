@@ -34,6 +34,9 @@ int get_wan_link_status();
 // "time_scale" setting; the callers' constants stay as they are.
 unsigned platform_sleep(unsigned seconds);
 void platform_usleep(unsigned long microseconds);
+// How many times faster than real time the router runs (1 on hardware);
+// for waits that do not go through platform_sleep, such as event timers.
+long platform_time_scale();
 
 // Restarts the router. Never returns.
 [[noreturn]] void platform_reboot();

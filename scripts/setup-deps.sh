@@ -16,6 +16,7 @@ NATIVE_PKGS=(
   libgtest-dev googletest
   libssl-dev libevent-dev
   python3 wget curl miniupnpc iproute2
+  openssl python3-pyftpdlib
   qemu-user g++-arm-linux-gnueabihf
 )
 ARMHF_PKGS=(libssl-dev:armhf libevent-2.1-7:armhf libevent-core-2.1-7:armhf)

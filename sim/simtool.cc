@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "lang_applets.h"
 #include "route_ctl.h"
 #include "router_root.h"
 #include "sim_events.h"
@@ -170,6 +171,10 @@ constexpr std::array kApplets{
     Applet{"udhcpc", applet_udhcpc},
     Applet{"bpa_monitor", applet_bpa},
     Applet{"bpalogin", applet_bpa},
+    // Language updater (lang_applets.cc)
+    Applet{"ping", applet_ping},
+    Applet{"httpd", applet_httpd},
+    // Settings apply: routing table, WAN detection, service programs
     Applet{"route", applet_route},
     Applet{"wandetect", applet_wandetect},
     Applet{"rm", applet_rm},

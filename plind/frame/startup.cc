@@ -27,8 +27,7 @@ void install_signals() {
   struct sigaction sa {};
   sa.sa_handler = on_sigusr1;
   sigemptyset(&sa.sa_mask);
-  // No SA_RESTART: the listener's select returns early, as the text of the
-  // listener expects.
+  // No SA_RESTART: a signal ends the listener's select early.
   sa.sa_flags = 0;
   sigaction(SIGUSR1, &sa, nullptr);
 }

@@ -1,0 +1,101 @@
+#include "lang_applets.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "hostres.h"
+#include "nvram.h"
+#include "platform.h"
+#include "router_root.h"
+#include "sim_events.h"
+
+namespace {
+
+bool is_loopback(const char* address) { return std::strncmp(address, "127.", 4) == 0; }
+
+// The router folder is gone (test ended, folder removed): nothing to serve.
+bool router_gone() {
+  router::Path sim("/sim");
+  return !sim.ok() || ::access(sim, F_OK) != 0;
+}
+
+// Appends what the web server finds after the updater's signal: the
+// hand-over keys and the size of the downloaded table.
+void record_handover() {
+  char write[16], load[16], language[64];
+  zeloNvramConfig_read("lexfetch_write_gui_language", write, sizeof write);
+  zeloNvramConfig_read("lexfetch_load_gui_language", load, sizeof load);
+  zeloNvramConfig_read("lexfetch_new_gui_language", language, sizeof language);
+  long table = -1;
+  router::Path table_path("/tmp/lang_tbl");
+  struct stat st {};
+  if (table_path.ok() && ::stat(table_path, &st) == 0) table = static_cast<long>(st.st_size);
+  char line[160];
+  int n = std::snprintf(line, sizeof line, "write=%s load=%s lang=%s table=%ld\n", write, load, language, table);
+  sim_event("httpd SIGUSR1 %.*s", n > 0 ? n - 1 : 0, line);
+  router::Path log("/sim/httpd.handover");
+  std::FILE* f = log.ok() ? std::fopen(log, "ae") : nullptr;
+  if (f == nullptr) return;
+  std::fputs(line, f);
+  std::fclose(f);
+}
+
+}  // namespace
+
+// ping [-4] [-f] [-c N] [-g N] [-w N] [-W N] TARGET. Unanswered pings take
+// their time-out.
+int applet_ping(int argc, char** argv) {
+  long count = 4;
+  const char* target = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a(argv[i]);
+    if (a == "-c" && i + 1 < argc) {
+      count = std::strtol(argv[++i], nullptr, 10);
+    } else if ((a == "-g" || a == "-w" || a == "-W" || a == "-s" || a == "-I" || a == "-i" || a == "-t") &&
+               i + 1 < argc) {
+      ++i;
+    } else if (!a.starts_with("-")) {
+      target = argv[i];
+    }
+  }
+  if (count < 1 || count > 10) count = 1;
+  if (target == nullptr) {
+    std::fprintf(stderr, "ping: no target\n");
+    return 1;
+  }
+  char address[64];
+  if (!platform_resolve_ipv4(target, address, sizeof address)) {
+    sim_event("ping %s -> bad address", target);
+    std::fprintf(stderr, "ping: bad address '%s'\n", target);
+    return 1;
+  }
+  bool answered = is_loopback(address) && sim_setting_long("ping_reachable", 1) != 0;
+  sim_event("ping %s (%s) -> %s", target, address, answered ? "answered" : "no answer");
+  std::printf("PING %s (%s): 56 data bytes\n", target, address);
+  if (!answered) platform_sleep(static_cast<unsigned>(count));
+  std::printf("\n--- %s ping statistics ---\n%ld packets transmitted, %ld packets received, %d%% packet loss\n", target,
+              count, answered ? count : 0, answered ? 0 : 100);
+  return answered ? 0 : 1;
+}
+
+// httpd: the web server's stand-in; runs until SIGTERM.
+int applet_httpd(int, char**) {
+  platform::register_process(getpid(), "httpd");
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : {SIGUSR1, SIGTERM, SIGINT}) sigaddset(&set, s);
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  sim_event("httpd started %d", static_cast<int>(getpid()));
+  for (;;) {
+    timespec poll{0, 200 * 1000000L};
+    int sig = sigtimedwait(&set, nullptr, &poll);
+    if (sig == SIGUSR1) record_handover();
+    else if (sig == SIGTERM || sig == SIGINT || router_gone()) return 0;
+  }
+}
