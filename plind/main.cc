@@ -12,8 +12,8 @@
 int main() {
   if (!router::root_ready("plind")) return 1;
   PostReceivers receivers;
-  receivers.management = sa_method_check;
   igd_fill_receivers(receivers);
+  receivers.management = sa_method_check;
   upnp_set_receivers(receivers);
   ApiHooks hooks;
   hooks.need_signal_httpd = needSignalHttpd;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform.h"
+#include "arp_table.h"
 #include "strutil.h"
 
 namespace {
@@ -33,8 +33,9 @@ bool nth_field(const char* line, int n, char* out, std::size_t size) {
 void sa_lookupClientMac(const char* ip_text, char* mac, std::size_t size) {
   if (size == 0) return;
   mac[0] = '\0';
-  // Fixed command text: nothing of the request goes into it.
-  std::FILE* arp = platform_popen("arp -n", "r");
+  // The kernel's table itself: the same lines "arp -n" prints, without a
+  // program started for every request.
+  std::FILE* arp = platform_open_arp_table();
   if (arp == nullptr) return;
   char line[kArpLineSize];
   char field[32];
@@ -43,5 +44,5 @@ void sa_lookupClientMac(const char* ip_text, char* mac, std::size_t size) {
     if (nth_field(line, kMacField, field, sizeof field)) copy_text(mac, size, field);
     else mac[0] = '\0';
   }
-  platform_pclose(arp);
+  std::fclose(arp);
 }

@@ -6,6 +6,7 @@
 #include "core_handlers.h"
 #include "credentials.h"
 #include "nvram.h"
+#include "portmap.h"
 #include "static_route.h"
 
 namespace {
@@ -81,8 +82,8 @@ constexpr std::array kRegistry{
     HandlerEntry{"daylightsaving", nullptr},  // values
     HandlerEntry{"wlan_enable_wps_pin", nullptr},  // values
     HandlerEntry{"wlan_router_wps_pin", nullptr},  // values
-    HandlerEntry{"port_mapping_num", nullptr},  // igd
-    HandlerEntry{"port_mapping_info", nullptr},  // igd
+    HandlerEntry{"port_mapping_num", port_mapping_num},
+    HandlerEntry{"port_mapping_info", port_mapping_info},
     HandlerEntry{"get_nvram_config", nullptr},  // firmware
     HandlerEntry{"get_static_route_tbl", get_static_route_tbl},
     HandlerEntry{"ap_serialNumber", nullptr},  // values

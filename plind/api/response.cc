@@ -435,35 +435,41 @@ void check_configuration_session(const char* request) {
     dbg_print(3, "%s(): the configuration session differs\n", "sa_checkSessionID");
 }
 
-// Returns the reply's code, or a response code (> 1) for an error reply.
-int run_set_action(int service, int action, const char* request, int request_len, char* elements,
-                   std::size_t elements_size) {
+struct SetOutcome {
+  bool reply;  // false: return code as it is, nothing sent here
+  int code;
+};
+
+// The reply's code and result elements, or a result that ends the request
+// without this reply: a response code, or what a special argument returned.
+SetOutcome run_set_action(int service, int action, const char* request, int request_len, char* elements,
+                          std::size_t elements_size) {
   elements[0] = '\0';
   const ApiHooks& hooks = sa_apiHooks();
   if (action == action::SetSetupPilotDetection) {
     dbg_print(3, "Start the detection algorithm in the Wizard....\n");
-    if (hooks.detect_wan_type == nullptr) return rc::kActionFailed;
+    if (hooks.detect_wan_type == nullptr) return {false, rc::kActionFailed};
     int type = hooks.detect_wan_type();
     if (type == 0) zeloNvramConfig_set("wan_proto", "static");
     element_line(elements, elements_size, "NewConnectionType", connection_type_of_number(type));
-    return rc::kSuccess;
+    return {true, rc::kSuccess};
   }
   if (action == action::PressWPSPBC) {
     dbg_print(3, "%s()\n", "sa_setPressWpsPbc");
     platform_system("killall -SIGCHLD swresetd");
-    return rc::kSuccess;
+    return {true, rc::kSuccess};
   }
   if (action == action::Reboot) {
     // Without the post-reply step nothing would reboot: don't claim it will.
-    if (hooks.post_reply_actions == nullptr) return rc::kActionFailed;
+    if (hooks.post_reply_actions == nullptr) return {false, rc::kActionFailed};
     rebootRequiredByClient = 1;
-    return rc::kSuccess;
+    return {true, rc::kSuccess};
   }
-  if (int r = sa_parseRcvCmd(request, request_len)) return r;
-  if (action == action::RecoverAdminPassword) return rc::kRecoverAdminPassword;
-  if (hooks.need_signal_httpd == nullptr) return rc::kActionFailed;
+  if (int r = sa_parseRcvCmd(request, request_len)) return {false, r};
+  if (action == action::RecoverAdminPassword) return {false, rc::kRecoverAdminPassword};
+  if (hooks.need_signal_httpd == nullptr) return {false, rc::kActionFailed};
   int code = hooks.need_signal_httpd(service, action);
-  if (code > 1) return code;
+  if (code > 1) return {false, code};
   if (action == action::SetWLANNoSecurity || action == action::Set5GWLANNoSecurity ||
       action == action::Set5G1WLANNoSecurity) {
     if (hooks.apply_open_security) hooks.apply_open_security(action);
@@ -475,7 +481,7 @@ int run_set_action(int service, int action, const char* request, int request_len
   else if (action == action::SetSmartConnectEnable)
     element_line(elements, elements_size, "NewSmartConnectEnable",
                  zeloNvramConfig_match("enable_band_steering_pre", "1") ? "1" : "0");
-  return code;
+  return {true, code};
 }
 
 int process_set(int service, int action, const char* request, int sock, int request_len) {
@@ -485,8 +491,8 @@ int process_set(int service, int action, const char* request, int sock, int requ
   }
   dbg_print(2, "%s(): hasSETCmd = %d, setfunIndex = %d, getfunIndex = %d\n", "sa_processResponse", 1, action, -1);
   char elements[256];
-  int code = run_set_action(service, action, request, request_len, elements, sizeof elements);
-  if (code > 1) return code;
+  auto [reply, code] = run_set_action(service, action, request, request_len, elements, sizeof elements);
+  if (!reply) return code;
   if (int r = assemble_set_reply(action, elements)) return r;
 
   bool flashing = action == action::UpdateNewFirmware && fw_downloadedImageReady();

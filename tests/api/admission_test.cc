@@ -33,7 +33,6 @@ TEST(ServiceSelection, FirstTableEntryNamedInTheFirst127Characters) {
 
 class ClientMac : public ::testing::Test {
  protected:
-  ClientMac() { router_.link_program("arp", build_dir() + "/sim/simtool"); }
   std::string mac_of(const char* ip) {
     char mac[kClientMacSize];
     sa_lookupClientMac(ip, mac, sizeof mac);
@@ -114,6 +113,14 @@ TEST_F(FrontDoor, SessionCookieAdmitsItsOwnClientOnly) {
   EXPECT_EQ(response_code(call(read)), "401") << "logged out";
   EXPECT_EQ(response_code(call(soap_request("DeviceConfig", "SOAPLogout"), "192.168.1.1")), "000")
       << "a logout without a cookie still answers 000";
+}
+
+TEST_F(FrontDoor, LoginWithEverySessionSlotTakenAnswers503) {
+  for (int i = 0; i < kSessionSlots; ++i) ASSERT_GT(sa_sessionCreate("aa:bb:cc:00:00:03", addr("192.168.1.3")), 0);
+  std::string reply = call(soap_request("DeviceConfig", "SOAPLogin", login_args("admin", "password")));
+  EXPECT_EQ(response_code(reply), "503");
+  EXPECT_EQ(session_of(reply), "");
+  EXPECT_NE(reply.find("<m:SOAPLoginResponse"), std::string::npos) << "still the login reply";
 }
 
 TEST_F(FrontDoor, FiveBadCookiesLockTheClientOutForThirtySeconds) {

@@ -52,7 +52,6 @@ inline unsigned int addr(const char* dotted) {
 class FrontDoor : public ::testing::Test {
  protected:
   FrontDoor() {
-    router_.link_program("arp", build_dir() + "/sim/simtool");
     router_.link_program("killall", build_dir() + "/sim/simtool");
     router_.write_file("/sim/arp.tbl",
                        "192.168.1.2 aa:bb:cc:00:00:02\n192.168.1.3 aa:bb:cc:00:00:03\n192.168.1.1 00:11:22:33:44:55\n");

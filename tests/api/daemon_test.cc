@@ -67,7 +67,6 @@ std::string read_reply(TcpClient& c) {
 TEST(PlindDaemon, LoginReadChangeLogout) {
   TempRouter r;
   std::filesystem::copy_file(source_dir() + "/common/nvram_defaults.txt", r.path("/etc/nvram.default"));
-  r.link_program("arp", build_dir() + "/sim/simtool");
   r.link_program("killall", build_dir() + "/sim/simtool");
   r.write_file("/sim/arp.tbl", "127.0.0.2 02:00:00:00:00:02\n127.0.0.3 02:00:00:00:00:03\n");
   zeloNvramConfig_set("plind_debug_level", "3");

@@ -110,6 +110,17 @@ TEST_F(Replies, SetReplyNamesTheActionAndCarriesTheEngineResult) {
   EXPECT_EQ(FakeEngine::actions.size(), 3u) << "extraction refused it before the engine";
 }
 
+TEST_F(Replies, AnActionArgumentOfOneEndsTheRequestWithoutAReply) {
+  int result = -1;
+  std::string reply =
+      call(soap_request("WLANConfiguration", "SetSSID", "<NewSSID>x</NewSSID><Action>1</Action>"), "192.168.1.1",
+           &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(reply, "");
+  EXPECT_TRUE(FakeEngine::actions.empty());
+  EXPECT_EQ(response_code(ask("WLANConfiguration", "SetSSID", "<Action>7</Action>")), "007");
+}
+
 TEST_F(Replies, WithoutASetEngineAChangeAnswers501) {
   sa_setApiHooks({});
   struct Case {
@@ -218,6 +229,18 @@ TEST_F(Replies, ReadsWithArgumentsChooseTheirTemplate) {
   }
   EXPECT_EQ(sa_5GBandIndex, 1);
   EXPECT_EQ(check_duration_time, 40);
+}
+
+TEST_F(Replies, PortMappingValuesOnlyWhileUpnpIsOn) {
+  zeloNvramConfig_set("upnp_turn_on", "1");
+  EXPECT_NE(ask("WANIPConnection", "GetPortMappingInfo")
+                .find("<NewPortMappingNumberOfEntries>0</NewPortMappingNumberOfEntries>"),
+            std::string::npos);
+  zeloNvramConfig_set("upnp_turn_on", "0");
+  std::string reply = ask("WANIPConnection", "GetPortMappingInfo");
+  EXPECT_NE(reply.find("<NewPortMappingNumberOfEntries></NewPortMappingNumberOfEntries>"), std::string::npos)
+      << reply;
+  EXPECT_EQ(response_code(reply), "000");
 }
 
 int config_file_marker(int, HandlerArgs&, char* value) {
