@@ -61,6 +61,10 @@ int connect_from(const char* source, int port) {
   dst.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   int one = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  // Close with a reset: thousands of connections must not leave their ports
+  // in TIME_WAIT, where other programs on this machine would trip over them.
+  linger reset{1, 0};
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
   if (connect(fd, reinterpret_cast<sockaddr*>(&dst), sizeof dst) != 0) {
     close(fd);
     return -1;

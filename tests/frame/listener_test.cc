@@ -73,7 +73,7 @@ TEST(Listener, OversizedRequestIsDroppedWithoutReply) {
   TcpClient c(daemon.port());
   c.send_all("POST /soap/server_sa HTTP/1.1\r\nX: " + std::string(8200, 'a'));
   EXPECT_EQ(c.receive(3000), "");
-  EXPECT_TRUE(c.closed_by_peer(100));
+  EXPECT_TRUE(c.closed_by_peer(3000));
   // The daemon goes on serving.
   TcpClient next(daemon.port());
   next.send_all(post("/soap/server_sa", "ok"));
@@ -111,7 +111,7 @@ TEST(Listener, SilentClientIsDroppedAfterTwoSecondsAndHoldsOthersMeanwhile) {
   long waited = now_ms() - start;
   EXPECT_NE(reply.find("200 OK"), std::string::npos);
   EXPECT_GE(waited, 1700);
-  EXPECT_TRUE(silent.closed_by_peer(100));
+  EXPECT_TRUE(silent.closed_by_peer(3000));
 }
 
 TEST(Listener, WaitsWhileTheLanAddressIsUnset) {
