@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "lang_applets.h"
+#include "route_ctl.h"
 #include "router_root.h"
 #include "sim_events.h"
 #include "simproc.h"
@@ -35,7 +36,7 @@ int applet_arp(int, char**) {
 }
 
 int signal_from_text(const char* text) {
-  static constexpr std::array<std::pair<std::string_view, int>, 10> kNames{{{"HUP", SIGHUP},
+  static constexpr std::array<std::pair<std::string_view, int>, 11> kNames{{{"HUP", SIGHUP},
                                                                            {"INT", SIGINT},
                                                                            {"KILL", SIGKILL},
                                                                            {"TERM", SIGTERM},
@@ -44,7 +45,8 @@ int signal_from_text(const char* text) {
                                                                            {"ILL", SIGILL},
                                                                            {"ALRM", SIGALRM},
                                                                            {"CONT", SIGCONT},
-                                                                           {"STOP", SIGSTOP}}};
+                                                                           {"STOP", SIGSTOP},
+                                                                           {"WINCH", SIGWINCH}}};
   std::string_view name(text);
   if (name.starts_with("SIG")) name.remove_prefix(3);
   for (auto [n, sig] : kNames)
@@ -92,6 +94,70 @@ int applet_reboot(int, char**) {
   return 0;
 }
 
+// route -n | route del -net DST netmask MASK [gw GW] [dev IF] |
+// route add -net DST netmask MASK [gw GW] [metric N] [dev IF]: the sim's own table.
+int applet_route(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "-n") == 0) {
+    sim_routes::print(stdout);
+    return 0;
+  }
+  if (argc < 3 || (std::strcmp(argv[1], "add") != 0 && std::strcmp(argv[1], "del") != 0)) {
+    std::fprintf(stderr, "route: usage: route -n | route add|del -net DST netmask MASK ...\n");
+    return 1;
+  }
+  const char* dst = nullptr;
+  const char* mask = "255.255.255.255";
+  const char* gw = nullptr;
+  const char* dev = nullptr;
+  int metric = 0;
+  for (int i = 2; i < argc; ++i) {
+    std::string_view a(argv[i]);
+    bool has_next = i + 1 < argc;
+    if ((a == "-net" || a == "-host") && has_next) dst = argv[++i];
+    else if (a == "netmask" && has_next) mask = argv[++i];
+    else if (a == "gw" && has_next) gw = argv[++i];
+    else if (a == "dev" && has_next) dev = argv[++i];
+    else if (a == "metric" && has_next) metric = std::atoi(argv[++i]);
+    else if (dst == nullptr) dst = argv[i];
+  }
+  if (dst == nullptr) return 1;
+  int r = std::strcmp(argv[1], "add") == 0 ? sim_routes::add(dst, mask, gw, metric, dev)
+                                           : sim_routes::remove(dst, mask, gw, dev);
+  if (r != 0) std::fprintf(stderr, "route: SIOC%sRT: %s\n", argv[1][0] == 'a' ? "ADD" : "DEL",
+                           argv[1][0] == 'a' ? "File exists" : "No such process");
+  return r == 0 ? 0 : 1;
+}
+
+// wandetect: writes the detected WAN type to "/tmp/wandetect.result". The
+// sim setting "wandetect_result" chooses the line ("dhcp" when unset,
+// "pppoe|02:00:00:00:00:99" with a MAC); "pending" writes nothing.
+int applet_wandetect(int, char**) {
+  char result[256];
+  if (!sim_setting("wandetect_result", result, sizeof result)) std::snprintf(result, sizeof result, "dhcp");
+  if (std::strcmp(result, "pending") == 0) return 0;
+  router::Path out("/tmp/wandetect.result");
+  std::FILE* f = out.ok() ? std::fopen(out, "we") : nullptr;
+  if (f == nullptr) return 1;
+  std::fprintf(f, "%s\n", result);
+  std::fclose(f);
+  return 0;
+}
+
+// rm [-f] PATH...: files under the router root only.
+int applet_rm(int argc, char** argv) {
+  int status = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-') continue;
+    router::Path p(argv[i]);
+    if (!p.ok() || argv[i][0] != '/' || std::strstr(argv[i], "/../") != nullptr || unlink(p) != 0) status = 1;
+  }
+  return status;
+}
+
+// Programs whose run is all the sim needs to see (recorded by the platform
+// layer): the traffic meter, the service script, module loading, ...
+int applet_noop(int, char**) { return 0; }
+
 struct Applet {
   std::string_view name;
   int (*run)(int, char**);
@@ -108,6 +174,15 @@ constexpr std::array kApplets{
     // Language updater (lang_applets.cc)
     Applet{"ping", applet_ping},
     Applet{"httpd", applet_httpd},
+    // Settings apply: routing table, WAN detection, service programs
+    Applet{"route", applet_route},
+    Applet{"wandetect", applet_wandetect},
+    Applet{"rm", applet_rm},
+    Applet{"tfmeter", applet_noop},
+    Applet{"zelo_service", applet_noop},
+    Applet{"restart_all_processes", applet_noop},
+    Applet{"insmod", applet_noop},
+    Applet{"rmmod", applet_noop},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "nvram.h"
 #include "portmap.h"
 #include "value_handlers.h"
+#include "static_route.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ constexpr std::array kRows{
     HandlerEntry{"port_mapping_num", port_mapping_num},
     HandlerEntry{"port_mapping_info", port_mapping_info},
     HandlerEntry{"get_nvram_config", nullptr},  // firmware
-    HandlerEntry{"get_static_route_tbl", nullptr},  // features
+    HandlerEntry{"get_static_route_tbl", get_static_route_tbl},
     HandlerEntry{"ap_serialNumber", nullptr},  // values
     HandlerEntry{"getallMACaddresses", nullptr},  // features
     HandlerEntry{"enableParentalControl", nullptr},  // features

@@ -1,0 +1,147 @@
+#include "route_ctl.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fdutil.h"
+#include "router_root.h"
+#include "sim_events.h"
+
+namespace {
+
+struct Route {
+  std::string destination, gateway, genmask, flags;
+  int metric = 0;
+  std::string iface;
+};
+
+bool parse_quad(const char* text, unsigned* out) {
+  unsigned a, b, c, d;
+  char extra;
+  if (text == nullptr || std::sscanf(text, "%3u.%3u.%3u.%3u%c", &a, &b, &c, &d, &extra) != 4) return false;
+  if (a > 255 || b > 255 || c > 255 || d > 255) return false;
+  // Only digits and dots: sscanf would also take signs and blanks.
+  for (const char* p = text; *p; ++p)
+    if (*p != '.' && (*p < '0' || *p > '9')) return false;
+  *out = a << 24 | b << 16 | c << 8 | d;
+  return true;
+}
+
+// The table file, locked for one change.
+class Table {
+ public:
+  Table() {
+    router::Path path(kSimRouteTable);
+    if (path.ok()) fd_.reset(::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!fd_.valid()) return;
+    flock(fd_.get(), LOCK_EX);
+    std::string text;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fd_.get(), buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      std::size_t end = text.find('\n', pos);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(pos, end - pos);
+      pos = end + 1;
+      char d[64], g[64], m[64], f[16], i[32];
+      int metric = 0;
+      if (std::sscanf(line.c_str(), "%63s %63s %63s %15s %d %31s", d, g, m, f, &metric, i) == 6)
+        routes_.push_back({d, g, m, f, metric, i});
+    }
+  }
+  ~Table() {
+    if (fd_.valid()) flock(fd_.get(), LOCK_UN);
+  }
+  bool ok() const { return fd_.valid(); }
+  std::vector<Route>& routes() { return routes_; }
+  void save() {
+    std::string text;
+    for (const auto& r : routes_)
+      text += r.destination + " " + r.gateway + " " + r.genmask + " " + r.flags + " " + std::to_string(r.metric) +
+              " " + r.iface + "\n";
+    if (ftruncate(fd_.get(), 0) == 0) {
+      lseek(fd_.get(), 0, SEEK_SET);
+      write_full(fd_.get(), text.data(), text.size());
+    }
+  }
+
+ private:
+  UniqueFd fd_;
+  std::vector<Route> routes_;
+};
+
+const char* text_or(const char* s, const char* fallback) { return (s && *s) ? s : fallback; }
+
+}  // namespace
+
+int isValidNetworkAddr(const char* text) {
+  unsigned v = 0;
+  return (parse_quad(text, &v) && v != 0 && v != 0xFFFFFFFFu) ? 1 : 0;
+}
+
+namespace sim_routes {
+
+void print(std::FILE* out) {
+  std::fprintf(out, "Kernel IP routing table\n");
+  std::fprintf(out, "Destination     Gateway         Genmask         Flags Metric Ref    Use Iface\n");
+  Table table;
+  if (!table.ok()) return;
+  for (const auto& r : table.routes())
+    std::fprintf(out, "%-15s %-15s %-15s %-5s %-6d %-6d %3d %s\n", r.destination.c_str(), r.gateway.c_str(),
+                 r.genmask.c_str(), r.flags.c_str(), r.metric, 0, 0, r.iface.c_str());
+}
+
+int remove(const char* destination, const char* netmask, const char* gateway, const char* ifname) {
+  Table table;
+  if (!table.ok()) return -1;
+  auto& routes = table.routes();
+  for (auto it = routes.begin(); it != routes.end(); ++it) {
+    if (it->destination != destination || it->genmask != netmask) continue;
+    if (gateway && it->gateway != gateway) continue;
+    if (ifname && it->iface != ifname) continue;
+    routes.erase(it);
+    table.save();
+    return 0;
+  }
+  return -1;
+}
+
+int add(const char* destination, const char* netmask, const char* gateway, int metric, const char* ifname) {
+  Table table;
+  if (!table.ok()) return -1;
+  auto& routes = table.routes();
+  for (const auto& r : routes)
+    if (r.destination == destination && r.genmask == netmask && r.gateway == text_or(gateway, "0.0.0.0")) return -1;
+  bool via_gateway = gateway && *gateway && std::strcmp(gateway, "0.0.0.0") != 0;
+  routes.push_back({destination, text_or(gateway, "0.0.0.0"), netmask, via_gateway ? "UG" : "U", metric,
+                    text_or(ifname, "br0")});
+  table.save();
+  return 0;
+}
+
+}  // namespace sim_routes
+
+int route_add(const char* ifname, int metric, const char* network, const char* gateway, const char* netmask) {
+  int r = -1;
+  if (isValidNetworkAddr(network) && isValidNetworkAddr(gateway) && netmask && *netmask)
+    r = sim_routes::add(network, netmask, gateway, metric, ifname);
+  sim_event("call route_add %s %d %s %s %s -> %d", text_or(ifname, "-"), metric, text_or(network, "-"),
+            text_or(gateway, "-"), text_or(netmask, "-"), r);
+  return r;
+}
+
+int route_del(const char* ifname, int metric, const char* network, const char* gateway, const char* netmask) {
+  int r = -1;
+  if (network && netmask) r = sim_routes::remove(network, netmask, gateway, nullptr);
+  sim_event("call route_del %s %d %s %s %s -> %d", text_or(ifname, "-"), metric, text_or(network, "-"),
+            text_or(gateway, "-"), text_or(netmask, "-"), r);
+  return r;
+}
