@@ -84,18 +84,20 @@ int applet_ping(int argc, char** argv) {
   return answered ? 0 : 1;
 }
 
-// httpd: the web server's stand-in; runs until SIGTERM.
+// httpd: the web server's stand-in; runs until SIGTERM. The reload and
+// notification signals the daemons send it are recorded, not acted on.
 int applet_httpd(int, char**) {
   platform::register_process(getpid(), "httpd");
   sigset_t set;
   sigemptyset(&set);
-  for (int s : {SIGUSR1, SIGTERM, SIGINT}) sigaddset(&set, s);
+  for (int s : {SIGUSR1, SIGTERM, SIGINT, SIGHUP, SIGWINCH, SIGILL}) sigaddset(&set, s);
   sigprocmask(SIG_BLOCK, &set, nullptr);
   sim_event("httpd started %d", static_cast<int>(getpid()));
   for (;;) {
     timespec poll{0, 200 * 1000000L};
     int sig = sigtimedwait(&set, nullptr, &poll);
     if (sig == SIGUSR1) record_handover();
+    else if (sig == SIGHUP || sig == SIGWINCH || sig == SIGILL) sim_event("httpd signal %d", sig);
     else if (sig == SIGTERM || sig == SIGINT || router_gone()) return 0;
   }
 }
