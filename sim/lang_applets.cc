@@ -38,12 +38,13 @@ void record_handover() {
   if (table_path.ok() && ::stat(table_path, &st) == 0) table = static_cast<long>(st.st_size);
   char line[160];
   int n = std::snprintf(line, sizeof line, "write=%s load=%s lang=%s table=%ld\n", write, load, language, table);
-  sim_event("httpd SIGUSR1 %.*s", n > 0 ? n - 1 : 0, line);
   router::Path log("/sim/httpd.handover");
-  std::FILE* f = log.ok() ? std::fopen(log, "ae") : nullptr;
-  if (f == nullptr) return;
-  std::fputs(line, f);
-  std::fclose(f);
+  if (std::FILE* f = log.ok() ? std::fopen(log, "ae") : nullptr) {
+    std::fputs(line, f);
+    std::fclose(f);
+  }
+  // Recorded after the file, so whoever sees the event finds the line.
+  sim_event("httpd SIGUSR1 %.*s", n > 0 ? n - 1 : 0, line);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "nvram.h"
 #include "simproc.h"
+#include "tcp_client.h"
 
 namespace fs = std::filesystem;
 
@@ -73,7 +74,7 @@ void LexfetchRouter::record_program(const std::string& name) const {
 
 std::vector<std::string> LexfetchRouter::recorded_args(const std::string& name) const {
   std::string text;
-  for (int i = 0; i < 300; ++i, usleep(10000)) {
+  for (long end = now_ms() + 10000; now_ms() < end; usleep(10000)) {
     text = read_file("/sim/args." + name);
     if (text.ends_with("--end--\n")) break;
   }
@@ -91,7 +92,23 @@ void LexfetchRouter::start_httpd() {
     _exit(127);
   }
   std::string reg = "/sim/procs/" + std::to_string(httpd_);
-  for (int i = 0; i < 300 && read_file(reg) != "httpd"; ++i) usleep(10000);
+  for (long end = now_ms() + 10000; now_ms() < end && read_file(reg) != "httpd";) usleep(10000);
+}
+
+namespace {
+std::size_t occurrences(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
+  return n;
+}
+}  // namespace
+
+std::string LexfetchRouter::handovers() const {
+  for (long end = now_ms() + 10000; now_ms() < end; usleep(10000)) {
+    std::string ev = events();
+    if (occurrences(ev, "httpd SIGUSR1 ") >= occurrences(ev, "killall 10 httpd -> 1")) break;
+  }
+  return read_file("/sim/httpd.handover");
 }
 
 void LexfetchRouter::stop_leftovers() const {

@@ -37,9 +37,10 @@ class LexfetchRouter {
   // Arguments recorded by record_program (waits a moment for them).
   std::vector<std::string> recorded_args(const std::string& name) const;
 
-  // Starts the sim's web server; its hand-over records.
+  // Starts the sim's web server; its hand-over records, once it has taken
+  // every SIGUSR1 that killall reports sent (it may lag the updater's end).
   void start_httpd();
-  std::string handovers() const { return read_file("/sim/httpd.handover"); }
+  std::string handovers() const;
 
   // Kills every process still registered in this router but the web
   // server (transfers that outlived the updater) and reaps what it can.

@@ -351,7 +351,8 @@ TEST_F(LexfetchRun, SigtermDuringATransferKeepsTheRunningState) {
   server.misbehave(kVersionFile, "hang");
   Lexfetch run(r, {"English"});
   ASSERT_GT(run.daemon(), 0);
-  for (int i = 0; i < 500 && r.events().find("daemon wget") == std::string::npos; ++i) usleep(10000);
+  for (long end = now_ms() + 30000; now_ms() < end && r.events().find("daemon wget") == std::string::npos;)
+    usleep(10000);
   ASSERT_NE(r.events().find("daemon wget"), std::string::npos);
   EXPECT_EQ(r.read_file("/var/run/lexfetch.pid"), std::to_string(run.daemon()));
   kill(run.daemon(), SIGTERM);
