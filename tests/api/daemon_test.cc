@@ -32,11 +32,11 @@ class Plind {
       _exit(127);
     }
     waitpid(starter, nullptr, 0);
-    for (int i = 0; i < 200 && pid_ <= 0; ++i, usleep(20000)) {
+    for (long end = now_ms() + 15000; now_ms() < end && pid_ <= 0; usleep(20000)) {
       std::string text = r.read_file("/var/run/plind.pid");
       if (!text.empty()) pid_ = std::atoi(text.c_str());
     }
-    for (int i = 0; i < 200 && !port_in_use(port_); ++i) usleep(20000);
+    for (long end = now_ms() + 15000; now_ms() < end && !port_in_use(port_);) usleep(20000);
   }
   ~Plind() {
     if (pid_ > 0) kill(pid_, SIGKILL);

@@ -17,7 +17,9 @@ namespace {
 
 class Plind {
  public:
-  explicit Plind(TempRouter& r) : r_(r), port_(free_port()) {
+  // expect_start: how long to wait for the pid file (generous; short when
+  // the daemon is expected not to get that far).
+  explicit Plind(TempRouter& r, bool expect_start = true) : r_(r), port_(free_port()) {
     std::string binary = build_dir() + "/plind/plind";
     std::string out = r.path("/var/log/plind.out");
     pid_t starter = fork();
@@ -30,7 +32,7 @@ class Plind {
     int status = 0;
     waitpid(starter, &status, 0);
     exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    for (int i = 0; i < 100 && pid_ <= 0; ++i, usleep(20000)) {
+    for (long end = now_ms() + (expect_start ? 15000 : 2000); now_ms() < end && pid_ <= 0; usleep(20000)) {
       std::string text = r.read_file("/var/run/plind.pid");
       if (!text.empty()) pid_ = std::atoi(text.c_str());
     }
@@ -42,8 +44,8 @@ class Plind {
   int port() const { return port_; }
   int exit_status() const { return exit_status_; }
   std::string output() const { return r_.read_file("/var/log/plind.out"); }
-  bool listening() {
-    for (int i = 0; i < 100; ++i, usleep(20000))
+  bool listening(int timeout_ms = 15000) {
+    for (long end = now_ms() + timeout_ms; now_ms() < end; usleep(20000))
       if (port_in_use(port_)) return true;
     return false;
   }
@@ -102,9 +104,9 @@ TEST(Startup, DebugLevelDecidesWhatIsPrinted) {
 TEST(Startup, WithoutItsPidFileTheDaemonServesNothing) {
   TempRouter r;
   std::filesystem::remove_all(r.path("/var/run"));
-  Plind plind(r);
+  Plind plind(r, false);
   EXPECT_EQ(plind.pid(), 0);
-  EXPECT_FALSE(plind.listening());
+  EXPECT_FALSE(plind.listening(2000));
 }
 
 TEST(Startup, RefusesToRunWithoutARouterFolder) {

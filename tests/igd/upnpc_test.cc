@@ -161,8 +161,8 @@ class Plind {
       _exit(127);
     }
     waitpid(starter, nullptr, 0);
-    for (int i = 0; i < 100 && pid_ <= 0; ++i, usleep(20000)) pid_ = std::atoi(r.read_file("/var/run/plind.pid").c_str());
-    for (int i = 0; i < 100 && !port_in_use(port_); ++i) usleep(20000);
+    for (long end = now_ms() + 15000; now_ms() < end && pid_ <= 0; usleep(20000)) pid_ = std::atoi(r.read_file("/var/run/plind.pid").c_str());
+    for (long end = now_ms() + 15000; now_ms() < end && !port_in_use(port_);) usleep(20000);
   }
   ~Plind() {
     if (pid_ > 0) kill(pid_, SIGKILL);

@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 TcpClient::TcpClient(int port, const char* source) {
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -77,14 +80,25 @@ int free_port() {
 }
 
 bool port_in_use(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<unsigned short>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_ANY);
-  bool in_use = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno == EADDRINUSE;
-  close(fd);
-  return in_use;
+  // Listening sockets only: a test bind would also fail on connections of
+  // the port left in TIME_WAIT by a daemon that already ended.
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::FILE* f = std::fopen(table, "re");
+    if (f == nullptr) continue;
+    char line[512];
+    bool listening = false;
+    while (!listening && std::fgets(line, sizeof line, f) != nullptr) {
+      char local[128];
+      unsigned state = 0;
+      // "  sl  local_address rem_address   st ...": address:port in hex.
+      if (std::sscanf(line, " %*d: %127s %*s %x", local, &state) != 2) continue;
+      const char* colon = std::strrchr(local, ':');
+      listening = colon != nullptr && state == 0x0A && std::strtol(colon + 1, nullptr, 16) == port;
+    }
+    std::fclose(f);
+    if (listening) return true;
+  }
+  return false;
 }
 
 std::string post(const std::string& path, const std::string& body, const std::string& extra_headers) {

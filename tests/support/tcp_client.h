@@ -25,7 +25,7 @@ class TcpClient {
 
 // A TCP port nobody listens on right now.
 int free_port();
-// True once something listens on 0.0.0.0:port (checked without connecting).
+// True while something listens on the TCP port (checked without connecting).
 bool port_in_use(int port);
 // A POST with a correct Content-length.
 std::string post(const std::string& path, const std::string& body, const std::string& extra_headers = "");
