@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 TcpClient::TcpClient(int port, const char* source) {
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -67,7 +68,44 @@ bool TcpClient::closed_by_peer(int timeout_ms) {
   return recv(fd_, &c, 1, MSG_PEEK) == 0;
 }
 
+namespace {
+
+bool can_bind_any(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<unsigned short>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_ANY);
+  bool ok = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  close(fd);
+  return ok;
+}
+
+int first_ephemeral_port() {
+  int low = 32768, high = 60999;
+  if (std::FILE* f = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "re")) {
+    if (std::fscanf(f, "%d %d", &low, &high) != 2) low = 32768;
+    std::fclose(f);
+  }
+  return low;
+}
+
+}  // namespace
+
 int free_port() {
+  // Below the ephemeral range: a port handed out there could be taken as the
+  // source port of some other test's connection before the daemon binds it.
+  static std::mt19937 random(static_cast<unsigned>(getpid()) * 2654435761u ^ static_cast<unsigned>(now_ms()));
+  int high = first_ephemeral_port() - 1;
+  int low = high > 12000 ? high / 2 : 1024;
+  if (high > low) {
+    std::uniform_int_distribution<int> pick(low, high);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      int port = pick(random);
+      if (can_bind_any(port)) return port;
+    }
+  }
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;

@@ -23,7 +23,8 @@ class TcpClient {
   int fd_ = -1;
 };
 
-// A TCP port nobody listens on right now.
+// A TCP port nobody uses right now, below the range the system hands out
+// to connecting sockets.
 int free_port();
 // True while something listens on the TCP port (checked without connecting).
 bool port_in_use(int port);
