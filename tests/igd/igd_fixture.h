@@ -97,7 +97,8 @@ class IgdRouter : public ::testing::Test {
     return _eval_daemon(argv, nullptr, 0, nullptr, 1);
   }
 
-  bool wait_for(const std::function<bool()>& condition, int ms = 3000) {
+  // Generous: sim programs start slowly on a loaded machine.
+  bool wait_for(const std::function<bool()>& condition, int ms = 15000) {
     for (int waited = 0; waited < ms; waited += 10, usleep(10000))
       if (condition()) return true;
     return condition();

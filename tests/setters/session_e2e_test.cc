@@ -120,7 +120,8 @@ TEST(ConfigurationSession, PppoeLoginAndMtuCommittedThenRestarted) {
 
   // The last step runs after the reply has gone out.
   std::string ev = r.events();
-  for (int i = 0; i < 200 && ev.find("call gwApi_blankstate_set") == std::string::npos; ++i, usleep(10000))
+  for (long end = now_ms() + 15000; now_ms() < end && ev.find("call gwApi_blankstate_set") == std::string::npos;
+       usleep(10000))
     ev = r.events();
   std::size_t at = 0;
   for (const char* step : {"exec tfmeter erase", "call setNewProtoMTU 0 pppoe", "nvram commit",

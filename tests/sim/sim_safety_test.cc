@@ -113,7 +113,7 @@ TEST(SimSafety, KillallSignalsOnlyProcessesTheRouterStarted) {
   int ours = _eval_daemon(argv, nullptr, 0, nullptr, 1);
   ASSERT_GT(ours, 0);
   // Ownership shows once the child has started the program.
-  for (int i = 0; i < 100 && !sim_owns_process(ours, "sleep"); ++i) usleep(10000);
+  for (long end = now_ms() + 15000; now_ms() < end && !sim_owns_process(ours, "sleep");) usleep(10000);
   EXPECT_TRUE(sim_owns_process(ours, "sleep"));
   EXPECT_FALSE(sim_owns_process(outsider, nullptr));
   EXPECT_FALSE(sim_owns_process(1, nullptr));
@@ -173,7 +173,7 @@ TEST(SimRouter, CommittedSettingsSurviveARebootAndRunningOnesDoNot) {
   }
   waitpid(child, nullptr, 0);
   std::string second_pid;
-  for (int i = 0; i < 100; ++i, usleep(50000)) {
+  for (long end = now_ms() + 20000; now_ms() < end; usleep(50000)) {
     second_pid = read("/var/run/plind.pid");
     if (!second_pid.empty() && second_pid != first_pid) break;
   }
