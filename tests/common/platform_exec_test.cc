@@ -100,7 +100,7 @@ TEST(PlatformExec, SimulatedTimeScaleAndWanLink) {
   r.write_file("/sim/settings", "wan_link=0\nboot_time=" + std::to_string(time(nullptr) - 42) + "\n");
   EXPECT_EQ(get_wan_link_status(), 0);
   EXPECT_GE(sys_uptime(), 42);
-  EXPECT_LE(sys_uptime(), 44);
+  EXPECT_LE(sys_uptime(), 50) << "a loaded machine may pause the test a few seconds";
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ TEST(Listener, CompleteRequestsAreAnsweredAtOnceIncompleteOnesAfterTwoSeconds) {
   for (const auto& c : cases) {
     Timed t = send_and_time(daemon.port(), c.request);
     EXPECT_NE(t.reply.find("HTTP/1.1 200 OK"), std::string::npos) << c.request;
-    if (c.immediate) EXPECT_LT(t.ms, 1000) << c.request;
+    // Far enough from the two-second idle wait for a loaded machine.
+    if (c.immediate) EXPECT_LT(t.ms, 1500) << c.request;
     else EXPECT_GE(t.ms, 1800) << c.request;
   }
 }

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "nvram.h"
@@ -42,6 +43,13 @@ class Plind {
   }
   int pid() const { return pid_; }
   int port() const { return port_; }
+  // Running, not a zombie its adoptive parent has yet to reap.
+  bool alive() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    std::size_t paren = stat.rfind(')');
+    return pid_ > 0 && paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
+  }
   int exit_status() const { return exit_status_; }
   std::string output() const { return r_.read_file("/var/log/plind.out"); }
   bool listening(int timeout_ms = 15000) {
@@ -74,7 +82,7 @@ TEST(Startup, WritesItsPidFileAndResetsThePortMappingCount) {
   EXPECT_STREQ(zeloNvramConfig_get("upnp_portmap_entry"), "0");
   EXPECT_EQ(kill(plind.pid(), SIGUSR1), 0);
   usleep(100000);
-  EXPECT_EQ(kill(plind.pid(), 0), 0) << "SIGUSR1 does not end the daemon";
+  EXPECT_TRUE(plind.alive()) << "SIGUSR1 does not end the daemon";
   EXPECT_EQ(plind.request("POST /soap/server_sa HTTP/1.1\r\nContent-length: 0\r\n\r\n"), "")
       << "the management receiver answers nothing without a SOAPAction header";
 }

@@ -179,7 +179,8 @@ TEST_F(WanServices, DhcpClientPidFileNamingAnotherProcessIsNotSignalled) {
   }
   router_.write_file("/var/run/udhcpc0.pid", std::to_string(stranger) + "\n");
   EXPECT_EQ(fault_code(call(kWANIP, "RequestConnection", {})), 704);
-  EXPECT_EQ(kill(stranger, 0), 0) << "SIGUSR1 would have ended it";
+  // Our own child: ended, it would linger as a zombie until reaped here.
+  EXPECT_EQ(waitpid(stranger, nullptr, WNOHANG), 0) << "SIGUSR1 would have ended it";
   EXPECT_NE(router_.events().find("denied kill -10 " + std::to_string(stranger)), std::string::npos);
   kill(stranger, SIGKILL);
   waitpid(stranger, nullptr, 0);

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -168,7 +169,13 @@ class Plind {
     if (pid_ > 0) kill(pid_, SIGKILL);
   }
   int port() const { return port_; }
-  bool running() const { return pid_ > 0 && kill(pid_, 0) == 0; }
+  // Alive and not a zombie that nobody has reaped yet.
+  bool running() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    std::size_t paren = stat.rfind(')');
+    return pid_ > 0 && paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
+  }
 
  private:
   int port_;
