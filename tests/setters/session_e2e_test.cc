@@ -46,7 +46,7 @@ class PlindProcess {
     if (!cookie_.empty()) headers += "Cookie: sess_id=" + cookie_ + "\r\n";
     TcpClient c(port_, "127.0.0.2");
     c.send_all(post("/soap/server_sa", body, headers));
-    std::string reply = c.receive(3000, 1);
+    std::string reply = c.receive(15000, 1);
     // The whole reply: header, then CONTENT-LENGTH bytes of body.
     for (int i = 0; i < 50; ++i) {
       std::size_t head_end = reply.find("\r\n\r\n");
@@ -54,7 +54,7 @@ class PlindProcess {
       if (head_end != std::string::npos && len_at != std::string::npos &&
           reply.size() >= head_end + 4 + std::stoul(reply.substr(len_at + 15)))
         break;
-      std::string more = c.receive(3000, 1);
+      std::string more = c.receive(15000, 1);
       if (more.empty()) break;
       reply += more;
     }

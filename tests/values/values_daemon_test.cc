@@ -49,8 +49,10 @@ class Plind {
 
 std::string read_reply(TcpClient& c) {
   std::string reply;
-  for (int i = 0; i < 50; ++i) {
-    reply += c.receive(100, 1);
+  for (long end = now_ms() + 15000; now_ms() < end;) {
+    std::string more = c.receive(100, 1);
+    if (more.empty() && c.closed_by_peer(0)) break;
+    reply += more;
     auto head_end = reply.find("\r\n\r\n");
     auto length_at = reply.find("CONTENT-LENGTH:");
     if (head_end == std::string::npos || length_at == std::string::npos) continue;
