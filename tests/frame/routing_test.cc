@@ -21,7 +21,10 @@ const std::string kPage404 =
 std::pair<std::string, bool> exchange(int port, const std::string& request) {
   TcpClient c(port);
   c.send_all(request);
-  std::string reply = c.receive(1500);
+  // The first byte may be slow on a loaded machine; then the rest until the
+  // daemon closes or falls silent.
+  std::string reply = c.receive(10000, 1);
+  if (!reply.empty()) reply += c.receive(1500);
   return {reply, c.closed_by_peer(200) || reply.empty()};
 }
 
