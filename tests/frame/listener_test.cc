@@ -104,8 +104,10 @@ TEST(Listener, SilentClientIsDroppedAfterTwoSecondsAndHoldsOthersMeanwhile) {
   TempRouter r;
   ListenerProcess daemon(r);
   TcpClient silent(daemon.port(), "127.0.0.4");
-  usleep(100000);
+  // Timed from the silent client's connect: an oversleep below must not
+  // shorten the wait that is measured.
   long start = now_ms();
+  usleep(100000);
   TcpClient other(daemon.port(), "127.0.0.5");
   other.send_all(post("/soap/server_sa", "x"));
   std::string reply = other.receive(5000, 1);
