@@ -7,6 +7,7 @@
 #include "auth_failures.h"
 #include "client_mac.h"
 #include "nvram.h"
+#include "password_digest.h"
 
 namespace {
 
@@ -95,6 +96,22 @@ TEST_F(FrontDoor, WrongCredentialsAreRefusedAndCounted) {
             "000")
       << "element names in any case; a login clears the count";
   EXPECT_EQ(sa_authFindSlot("aa:bb:cc:00:00:02", addr("192.168.1.2")), nullptr);
+}
+
+// The app escapes markup characters in its XML as it does for every other
+// argument, so the password a change stored is the unescaped text.
+TEST_F(FrontDoor, LoginUnescapesTheCredentials) {
+  char digest[kDigestTextSize];
+  sa_passwordDigest("pa&ss<1>\"'", digest);
+  zeloNvramConfig_set("http_passwd_digest", digest);
+  zeloNvramConfig_set("http_username", "ad&min");
+  std::string reply = call(soap_request("DeviceConfig", "SOAPLogin",
+                                        login_args("ad&amp;min", "pa&amp;ss&lt;1&gt;&quot;&apos;")));
+  EXPECT_EQ(response_code(reply), "000") << reply;
+  EXPECT_EQ(session_of(reply).size(), 128u);
+  EXPECT_EQ(response_code(call(soap_request("DeviceConfig", "SOAPLogin",
+                                            login_args("ad&amp;min", "pa&amp;amp;ss&lt;1&gt;&quot;&apos;")))),
+            "401");
 }
 
 TEST_F(FrontDoor, SessionCookieAdmitsItsOwnClientOnly) {
