@@ -231,6 +231,9 @@ TEST_F(FrontDoor, ServiceUrnComesFromTheRequest) {
 }
 
 TEST_F(FrontDoor, ParentalControlArgumentsAreTakenBeforeTheReply) {
+  // The globals keep what any earlier request left in them.
+  NewMACAddress[0] = NewDeviceID[0] = '\0';
+  NewEnable = 'X';
   struct Case {
     std::string args;
     const char* code;
