@@ -66,6 +66,17 @@ bool is_login_action_line(const char* request, const char* header) {
   return stristr(text, "service:DeviceConfig:1#SOAPLogin") != nullptr;
 }
 
+// A client without a session may log in or authenticate, and only that: the
+// rest of the header value and the body also take part in choosing the
+// service and the action, so both are checked, not just the header's start.
+bool exempt_action_only(const char* request, const char* after_header, int service) {
+  if (begins_with_any(after_header, kAuthenticateForms))
+    return service == kServiceParentalControl && sa_selectAction(service, request) == action::Authenticate;
+  if (begins_with_any(after_header, kLoginForms))
+    return service == kServiceDeviceConfig && sa_selectAction(service, request) == action::SOAPLogin;
+  return false;
+}
+
 // A client the ARP table does not know has no MAC text; an empty text would
 // be found on every line.
 bool mac_in_auth_table(const char* mac) {
@@ -200,8 +211,7 @@ int sa_method_check(char* request, int sock, unsigned int client_addr, int reque
     }
   }
   if (!admitted && !zeloNvramConfig_match("lan_ipaddr", ip_text) &&
-      !begins_with_any(after_header, kAuthenticateForms) && !begins_with_any(after_header, kLoginForms) &&
-      !mac_in_auth_table(mac))
+      !exempt_action_only(request, after_header, service) && !mac_in_auth_table(mac))
     return sa_sendErrorReply(sock, rc::kNotAuthorised);
 
   if (service == kServiceParentalControl)

@@ -37,28 +37,6 @@ constexpr std::array<Unescape, 8> kEntities{{{"&amp;", '&'},
                                             {"&#10;", '\n'},
                                             {"&#13;", '\r'}}};
 
-// Unescapes value into out; false as soon as more than max bytes result.
-bool unescape(std::string_view value, std::size_t max, char* out) {
-  std::size_t len = 0;
-  for (std::size_t i = 0; i < value.size();) {
-    char c = value[i];
-    std::size_t step = 1;
-    if (c == '&') {
-      for (const auto& e : kEntities)
-        if (value.substr(i).starts_with(e.entity)) {
-          c = e.c;
-          step = e.entity.size();
-          break;
-        }
-    }
-    if (len == max) return false;
-    out[len++] = c;
-    i += step;
-  }
-  out[len] = '\0';
-  return true;
-}
-
 // The last occurrence of pattern in text, or null.
 const char* last_occurrence(const char* text, const char* pattern) {
   const char* last = nullptr;
@@ -98,6 +76,27 @@ bool signed_less(const char* a, const char* b) {
 }
 
 }  // namespace
+
+bool sa_unescapeValue(std::string_view value, std::size_t max, char* out) {
+  std::size_t len = 0;
+  for (std::size_t i = 0; i < value.size();) {
+    char c = value[i];
+    std::size_t step = 1;
+    if (c == '&') {
+      for (const auto& e : kEntities)
+        if (value.substr(i).starts_with(e.entity)) {
+          c = e.c;
+          step = e.entity.size();
+          break;
+        }
+    }
+    if (len == max) return false;
+    out[len++] = c;
+    i += step;
+  }
+  out[len] = '\0';
+  return true;
+}
 
 int sa_setBlockName(const char* value, std::size_t length) {
   dbg_print(3, "%s(%d);\n", "sa_setBlockName", __LINE__);
@@ -199,7 +198,7 @@ int sa_parseRcvCmd(const char* request, int request_len) {
     if (is_name(kw, "Action")) return speed_test_action(value);
 
     std::size_t max = std::min<std::size_t>(static_cast<std::size_t>(std::max(kw.max_length, 0)), kCmdValueSize - 1);
-    if (!unescape(value, max, cmd_data[entry].data)) {
+    if (!sa_unescapeValue(value, max, cmd_data[entry].data)) {
       cmd_data[entry].data[0] = '\0';
       cmd_data[entry].index = kw.id;
       return rc::kValueTooLong;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "arguments.h"
 #include "log.h"
 #include "nvram.h"
 #include "password_digest.h"
@@ -19,6 +20,12 @@ char new_password[kAdminPasswordSize];
 namespace {
 
 constexpr std::size_t kMaxAnswerLength = 64;
+constexpr std::size_t kLoginTextMax = 1024;
+
+void wipe(char* buffer, std::size_t size) {
+  volatile char* p = buffer;
+  for (std::size_t i = 0; i < size; ++i) p[i] = 0;
+}
 
 // The text of the first element named by open ("<Username"), from the first
 // ">" after it to close ("</Username>"); element names in any case.
@@ -94,10 +101,16 @@ bool sa_cookieSessionId(const char* request, char* out, std::size_t size) {
 int sa_soapLogin(const char* request, const char* mac, std::uint32_t ip) {
   std::string_view user;
   std::string_view password;
+  // Escaped in the XML like every argument; compared as the text itself.
+  char user_text[kLoginTextMax + 1];
+  char password_text[kLoginTextMax + 1];
   bool ok = element_text(request, "<Username", "</Username>", &user) &&
             element_text(request, "<Password", "</Password>", &password) &&
-            user == std::string_view(zeloNvramConfig_get("http_username")) &&
-            sa_digestMatches(password, zeloNvramConfig_get("http_passwd_digest"));
+            sa_unescapeValue(user, kLoginTextMax, user_text) &&
+            sa_unescapeValue(password, kLoginTextMax, password_text) &&
+            std::strcmp(user_text, zeloNvramConfig_get("http_username")) == 0 &&
+            sa_digestMatches(password_text, zeloNvramConfig_get("http_passwd_digest"));
+  wipe(password_text, sizeof password_text);
   if (!ok) {
     sa_authRecordFailure(mac, ip);
     return rc::kNotAuthorised;

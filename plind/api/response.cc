@@ -586,6 +586,13 @@ int send_config_file_reply(int sock, const char* body, std::size_t placeholder_a
   return send_reply(sock, reply.get(), static_cast<std::size_t>(p - reply.get()));
 }
 
+const ServiceAction* select_action(int service, const char* request) {
+  if (service < 0 || service >= static_cast<int>(std::size(kServiceActions))) return nullptr;
+  for (const ServiceAction& a : kServiceActions[service])
+    if (sa_findKeyword(request, a.id)) return &a;
+  return nullptr;
+}
+
 }  // namespace
 
 void sa_clearResponseCode() { std::memset(statusError, 0, sizeof statusError); }
@@ -601,22 +608,25 @@ int sa_findKeyword(const char* request, int id) {
   return stristr(request, cut) != nullptr ? 1 : 0;
 }
 
+int sa_selectAction(int service, const char* request) {
+  const ServiceAction* a = select_action(service, request);
+  return a ? a->id : -1;
+}
+
 int sa_processResponse(int service, const char* request, int sock, int request_len, unsigned int client_addr) {
   dbg_print(2, "%s(): type = %d\n", "sa_processResponse", service);
   if (service < 0 || service >= static_cast<int>(std::size(kServiceActions))) {
     dbg_print(2, "Default value in sa_processResponse();\n");
     return rc::kActionFailed;
   }
-  for (const ServiceAction& a : kServiceActions[service]) {
-    if (!sa_findKeyword(request, a.id)) continue;
-    if (a.get) {
-      int sent = process_get(service, a.id, request, sock, request_len, client_addr);
-      if (sent == 0 || sent == -1) prev_setfunIndex = -1;
-      return sent;
-    }
-    return process_set(service, a.id, request, sock, request_len);
+  const ServiceAction* a = select_action(service, request);
+  if (a == nullptr) return rc::kActionFailed;
+  if (a->get) {
+    int sent = process_get(service, a->id, request, sock, request_len, client_addr);
+    if (sent == 0 || sent == -1) prev_setfunIndex = -1;
+    return sent;
   }
-  return rc::kActionFailed;
+  return process_set(service, a->id, request, sock, request_len);
 }
 
 int sa_ResponseXML(long limit, const char* tmpl, int sock, int code) {

@@ -29,6 +29,10 @@ void sa_clearResponseCode();
 // nothing was sent.
 int sa_processResponse(int service, const char* request, int sock, int request_len, unsigned int client_addr);
 
+// The action sa_processResponse takes for this request: the first of the
+// service's actions, in test order, whose name occurs in it; -1 for none.
+int sa_selectAction(int service, const char* request);
+
 // 1 when the name of the action or keyword id (cut to 99 characters) occurs
 // in the request without regard to case.
 int sa_findKeyword(const char* request, int id);

@@ -12,6 +12,7 @@ namespace {
 constexpr const char* kUsbMountPrefix = "/tmp/mnt/usb";
 constexpr const char* kDefaultDbFolder = "/tmp/shares/USB_Storage/.StashDLNA/";
 constexpr const char* kDbSubfolder = "/.StashDLNA/";
+constexpr std::size_t kMediaNameSize = 256;  // 255 characters and the NUL
 
 bool starts_with(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 }  // namespace
@@ -40,7 +41,7 @@ void dlna_FindDbFolder(char* out) {
 }
 
 void dlna_WriteConfig(const char* folder) {
-  char name[128];
+  char name[kMediaNameSize];
   zeloNvramConfig_read("media_name", name, sizeof name);
   router::Path conf_path("/tmp/minidlna.conf");
   std::FILE* out = conf_path.ok() ? std::fopen(conf_path, "we") : nullptr;

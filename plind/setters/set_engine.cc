@@ -391,6 +391,9 @@ void prepare_tunnel_for_reboot(const char* user_ip_key) {
 int sa_setDeviceReboot(const char* statusText) {
   dbg_print(3, "%s()\n", "sa_setDeviceReboot");
   if (sa_findKeyword(statusText, keyword::RebootRequired)) {
+    // The router comes back from the committed store: without a save the
+    // reboot would throw the session's changes away.
+    zeloNvramConfig_save();
     rebootRequiredByClient = 1;
     return 0;
   }

@@ -7,6 +7,7 @@
 #include "auth_failures.h"
 #include "client_mac.h"
 #include "nvram.h"
+#include "password_digest.h"
 
 namespace {
 
@@ -97,6 +98,22 @@ TEST_F(FrontDoor, WrongCredentialsAreRefusedAndCounted) {
   EXPECT_EQ(sa_authFindSlot("aa:bb:cc:00:00:02", addr("192.168.1.2")), nullptr);
 }
 
+// The app escapes markup characters in its XML as it does for every other
+// argument, so the password a change stored is the unescaped text.
+TEST_F(FrontDoor, LoginUnescapesTheCredentials) {
+  char digest[kDigestTextSize];
+  sa_passwordDigest("pa&ss<1>\"'", digest);
+  zeloNvramConfig_set("http_passwd_digest", digest);
+  zeloNvramConfig_set("http_username", "ad&min");
+  std::string reply = call(soap_request("DeviceConfig", "SOAPLogin",
+                                        login_args("ad&amp;min", "pa&amp;ss&lt;1&gt;&quot;&apos;")));
+  EXPECT_EQ(response_code(reply), "000") << reply;
+  EXPECT_EQ(session_of(reply).size(), 128u);
+  EXPECT_EQ(response_code(call(soap_request("DeviceConfig", "SOAPLogin",
+                                            login_args("ad&amp;min", "pa&amp;amp;ss&lt;1&gt;&quot;&apos;")))),
+            "401");
+}
+
 TEST_F(FrontDoor, SessionCookieAdmitsItsOwnClientOnly) {
   std::string id = login();
   std::string read = soap_request("DeviceConfig", "GetSecurityQuestions", "", cookie(id));
@@ -172,6 +189,33 @@ TEST_F(FrontDoor, RouterItselfAndAuthenticatedClientsNeedNoCookie) {
         << form;
 }
 
+// The exempt forms let a client without a session log in or authenticate,
+// nothing else: whatever else the header value or the body names.
+TEST_F(FrontDoor, ExemptFormsOpenOnlyTheirOwnAction) {
+  const std::string login_form = " urn:VELTRIX-ROUTER:service:DeviceConfig:1#SOAPLogin";
+  const std::string auth_form = " urn:VELTRIX-ROUTER:service:ParentalControl:1#Authenticate";
+  struct Case {
+    const char* service;
+    const char* action;
+    std::string soap_action;
+  } cases[] = {
+      {"WLANConfiguration", "GetWPASecurityKeys", auth_form + " WLANConfiguration"},
+      {"LANConfigSecurity", "SetConfigPassword", auth_form + ":LANConfigSecurity"},
+      {"DeviceConfig", "Loaddefault", auth_form + "/DeviceConfig"},
+      {"ParentalControl", "GetEnableStatus", auth_form},
+      {"ParentalControl", "DeleteMACAddress", "\"" + auth_form.substr(1) + "\""},
+      {"DeviceInfo", "GetSystemLogs", login_form + " DeviceInfo"},
+  };
+  for (const auto& c : cases) {
+    std::string reply = call(soap_request(c.service, c.action, "", "", c.soap_action), "192.168.1.3");
+    EXPECT_EQ(response_code(reply), "401") << c.soap_action << " " << c.action;
+  }
+  router_.write_file("/tmp/opendns_auth.tbl", "aa:bb:cc:00:00:03 1234\n");
+  EXPECT_EQ(response_code(call(soap_request("ParentalControl", "GetEnableStatus", "", "", auth_form), "192.168.1.3")),
+            "000")
+      << "an authenticated client may send any action";
+}
+
 TEST_F(FrontDoor, UnknownServiceOrNoUrnIs401) {
   EXPECT_EQ(response_code(call(soap_request("NoSuchService", "GetInfo"), "192.168.1.1")), "401");
   std::string no_urn = "POST /soap/server_sa HTTP/1.1\r\nSOAPAction: DeviceInfo#GetInfo\r\n\r\n<s:Body>GetInfo";
@@ -187,6 +231,9 @@ TEST_F(FrontDoor, ServiceUrnComesFromTheRequest) {
 }
 
 TEST_F(FrontDoor, ParentalControlArgumentsAreTakenBeforeTheReply) {
+  // The globals keep what any earlier request left in them.
+  NewMACAddress[0] = NewDeviceID[0] = '\0';
+  NewEnable = 'X';
   struct Case {
     std::string args;
     const char* code;

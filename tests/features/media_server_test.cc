@@ -1,6 +1,8 @@
 // Media-server database folder and configuration file.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "media_server.h"
 #include "nvram.h"
 #include "router_fixture.h"
@@ -30,6 +32,11 @@ TEST(MediaServer, ConfigurationFromTheTemplate) {
   r.write_file("/usr/minidlna.conf", "# %d %s\nfriendly_name=old\ndb_dir=old\nfriendly_name_x\n");
   dlna_WriteConfig("/db/");
   EXPECT_EQ(r.read_file("/tmp/minidlna.conf"), "# %d %s\nfriendly_name=100% Media\ndb_dir=/db/\nfriendly_name_x\n");
+  std::string longest(255, 'n');
+  zeloNvramConfig_set("media_name", longest.c_str());
+  dlna_WriteConfig("/db/");
+  EXPECT_EQ(r.read_file("/tmp/minidlna.conf"), "# %d %s\nfriendly_name=" + longest + "\ndb_dir=/db/\nfriendly_name_x\n")
+      << "a media name may have 255 characters";
 }
 
 }  // namespace

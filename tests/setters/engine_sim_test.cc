@@ -154,6 +154,16 @@ TEST_F(EngineSim, RebootRequiredRebootsAfterTheReplyWithThePppLinkDown) {
                    "exec reboot", "reboot"});
 }
 
+// The reboot starts from the committed store: what the session changed must
+// be in it.
+TEST_F(EngineSim, RebootRequiredCommitsTheSessionsChanges) {
+  EXPECT_EQ(apply(kConfig, action::SetTimeZone, {{"NewTimeZone", "-5"}}), 0);
+  EXPECT_EQ(router_.read_file("/dev/mtdblock1").find(std::string("time_zone=-5") + '\0'), std::string::npos);
+  EXPECT_EQ(apply(kConfig, action::ConfigurationFinished, {{"NewStatus", "RebootRequired"}}), 0);
+  EXPECT_NE(router_.read_file("/dev/mtdblock1").find(std::string("time_zone=-5") + '\0'), std::string::npos);
+  EXPECT_EQ(rebootRequiredByClient, 1);
+}
+
 TEST_F(EngineSim, TunnelAddressInTheLanGetsTheWorkaroundBeforeTheReboot) {
   struct Case {
     const char* proto;
