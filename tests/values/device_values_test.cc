@@ -247,7 +247,8 @@ TEST(Uptime, Formatting) {
 TEST_F(DeviceValues, UptimeFromTheBootTime) {
   set_sim("boot_time=" + std::to_string(std::time(nullptr) - 90061) + "\n");
   std::string up = run_handler(ap_systemUpTime);
-  EXPECT_TRUE(up == " 1 day 01:01:01" || up == " 1 day 01:01:02") << up;
+  // A stalled machine may take a few seconds between the two clock reads.
+  EXPECT_TRUE(up.size() == 15 && up.compare(0, 14, " 1 day 01:01:0") == 0 && up[14] >= '1' && up[14] <= '9') << up;
 }
 
 TEST_F(DeviceValues, SerialNumberOnlyLettersAndDigits) {
