@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "nvram.h"
+#include "plind_process.h"
 #include "router_fixture.h"
 #include "tcp_client.h"
 
@@ -148,40 +149,6 @@ ClientRun upnpc(const std::string& url, std::vector<std::string> args) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
-// The real daemon on a free port of a throw-away router.
-class Plind {
- public:
-  explicit Plind(TempRouter& r) : port_(free_port()) {
-    std::string binary = build_dir() + "/plind/plind";
-    std::string out = r.path("/var/log/plind.out");
-    pid_t starter = fork();
-    if (starter == 0) {
-      setenv("ROUTER_PORT_5000", std::to_string(port_).c_str(), 1);
-      if (!freopen(out.c_str(), "w", stdout)) _exit(126);
-      execl(binary.c_str(), "plind", nullptr);
-      _exit(127);
-    }
-    waitpid(starter, nullptr, 0);
-    for (long end = now_ms() + 15000; now_ms() < end && pid_ <= 0; usleep(20000)) pid_ = std::atoi(r.read_file("/var/run/plind.pid").c_str());
-    for (long end = now_ms() + 15000; now_ms() < end && !port_in_use(port_);) usleep(20000);
-  }
-  ~Plind() {
-    if (pid_ > 0) kill(pid_, SIGKILL);
-  }
-  int port() const { return port_; }
-  // Alive and not a zombie that nobody has reaped yet.
-  bool running() const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), {});
-    std::size_t paren = stat.rfind(')');
-    return pid_ > 0 && paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
-  }
-
- private:
-  int port_;
-  int pid_ = 0;
-};
-
 std::vector<std::string> nat_rules(const TempRouter& r) {
   std::vector<std::string> out;
   std::istringstream in(r.read_file("/sim/nat.state"));
@@ -200,8 +167,8 @@ TEST_P(Upnpc, AddsListsReadsAndDeletesAMapping) {
                       std::pair{"wan_ipaddr", "203.0.113.5"}, std::pair{"wan_ifname", "eth0"}})
     zeloNvramConfig_set(k, v);
   r.write_file("/proc/net/dev", "Inter-|\n face |\n  eth0: 1000 10 0 0 0 0 0 0 2000 20 0 0 0 0 0 0\n");
-  Plind plind(r);
-  ASSERT_TRUE(plind.running());
+  PlindProcess plind(r);
+  ASSERT_TRUE(plind.alive());
   DescriptionServer desc(description(plind.port(), GetParam()));
 
   ClientRun add = upnpc(desc.url(), {"-e", "game server", "-a", "192.168.1.100", "27015", "27016", "UDP"});
@@ -229,7 +196,7 @@ TEST_P(Upnpc, AddsListsReadsAndDeletesAMapping) {
 
   ClientRun again = upnpc(desc.url(), {"-d", "27016", "UDP"});
   EXPECT_NE(again.output.find("714"), std::string::npos) << again.output;
-  EXPECT_TRUE(plind.running());
+  EXPECT_TRUE(plind.alive());
 }
 
 INSTANTIATE_TEST_SUITE_P(ConnectionServices, Upnpc, ::testing::Values("WANIPConnection", "WANPPPConnection"));

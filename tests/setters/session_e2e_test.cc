@@ -9,64 +9,33 @@
 
 #include "nvram.h"
 #include "password_digest.h"
+#include "plind_process.h"
 #include "router_fixture.h"
 #include "tcp_client.h"
 
 namespace {
 
-class PlindProcess {
+// The daemon and a companion app on 127.0.0.2 that keeps its session cookie.
+class AppSession {
  public:
-  explicit PlindProcess(TempRouter& r) : r_(r), port_(free_port()) {
-    std::string binary = build_dir() + "/plind/plind";
-    std::string out = r.path("/var/log/plind.out");
-    pid_t starter = fork();
-    if (starter == 0) {
-      setenv("ROUTER_PORT_5000", std::to_string(port_).c_str(), 1);
-      if (!freopen(out.c_str(), "w", stdout)) _exit(126);
-      execl(binary.c_str(), "plind", nullptr);
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(starter, &status, 0);
-    for (long end = now_ms() + 15000; now_ms() < end && pid_ <= 0; usleep(20000)) {
-      std::string text = r.read_file("/var/run/plind.pid");
-      if (!text.empty()) pid_ = std::atoi(text.c_str());
-    }
-    for (long end = now_ms() + 15000; now_ms() < end && !port_in_use(port_);) usleep(20000);
-  }
-  ~PlindProcess() {
-    if (pid_ > 0) kill(pid_, SIGKILL);
-  }
-  std::string output() const { return r_.read_file("/var/log/plind.out"); }
+  explicit AppSession(TempRouter& r) : plind_(r) {}
+  std::string output() const { return plind_.output(); }
 
   std::string call(const std::string& service, const std::string& action, const std::string& args) {
     std::string body = "<?xml version=\"1.0\"?><SOAP-ENV:Envelope><SOAP-ENV:Body><M:" + action + ">" + args +
                        "</M:" + action + "></SOAP-ENV:Body></SOAP-ENV:Envelope>";
     std::string headers = "SOAPAction: \"urn:VELTRIX-ROUTER:service:" + service + ":1#" + action + "\"\r\n";
     if (!cookie_.empty()) headers += "Cookie: sess_id=" + cookie_ + "\r\n";
-    TcpClient c(port_, "127.0.0.2");
+    TcpClient c(plind_.port(), "127.0.0.2");
     c.send_all(post("/soap/server_sa", body, headers));
-    std::string reply = c.receive(15000, 1);
-    // The whole reply: header, then CONTENT-LENGTH bytes of body.
-    for (int i = 0; i < 50; ++i) {
-      std::size_t head_end = reply.find("\r\n\r\n");
-      std::size_t len_at = reply.find("CONTENT-LENGTH:");
-      if (head_end != std::string::npos && len_at != std::string::npos &&
-          reply.size() >= head_end + 4 + std::stoul(reply.substr(len_at + 15)))
-        break;
-      std::string more = c.receive(15000, 1);
-      if (more.empty()) break;
-      reply += more;
-    }
+    std::string reply = read_soap_reply(c);
     std::size_t at = reply.find("sess_id=");
     if (action == "SOAPLogin" && at != std::string::npos) cookie_ = reply.substr(at + 8, 128);
     return reply;
   }
 
  private:
-  TempRouter& r_;
-  int port_;
-  int pid_ = 0;
+  PlindProcess plind_;
   std::string cookie_;
 };
 
@@ -96,7 +65,7 @@ TEST(ConfigurationSession, PppoeLoginAndMtuCommittedThenRestarted) {
     zeloNvramConfig_set(k, v);
   zeloNvramConfig_save();
 
-  PlindProcess plind(r);
+  AppSession plind(r);
   std::string login = plind.call("DeviceConfig", "SOAPLogin", "<Username>admin</Username><Password>Adm1nPass</Password>");
   ASSERT_EQ(response_code(login), "000") << login;
   EXPECT_EQ(response_code(plind.call("DeviceConfig", "ConfigurationStarted", "<NewSessionID>58DEE6006A88A967E89A</NewSessionID>")), "000");

@@ -11,56 +11,13 @@
 
 #include "api_request.h"
 #include "nvram.h"
+#include "plind_process.h"
 #include "router_fixture.h"
 #include "tcp_client.h"
 
 namespace {
 
 using namespace api_test;
-
-class Plind {
- public:
-  explicit Plind(TempRouter& r) : port_(free_port()) {
-    std::string binary = build_dir() + "/plind/plind";
-    std::string out = r.path("/var/log/plind.out");
-    pid_t starter = fork();
-    if (starter == 0) {
-      setenv("ROUTER_PORT_5000", std::to_string(port_).c_str(), 1);
-      if (!freopen(out.c_str(), "w", stdout)) _exit(126);
-      execl(binary.c_str(), "plind", nullptr);
-      _exit(127);
-    }
-    waitpid(starter, nullptr, 0);
-    for (long end = now_ms() + 15000; now_ms() < end && pid_ <= 0; usleep(20000)) {
-      std::string text = r.read_file("/var/run/plind.pid");
-      if (!text.empty()) pid_ = std::atoi(text.c_str());
-    }
-    for (long end = now_ms() + 15000; now_ms() < end && !port_in_use(port_);) usleep(20000);
-  }
-  ~Plind() {
-    if (pid_ > 0) kill(pid_, SIGKILL);
-  }
-  int port() const { return port_; }
-
- private:
-  int port_;
-  int pid_ = 0;
-};
-
-std::string read_reply(TcpClient& c) {
-  std::string reply;
-  for (long end = now_ms() + 15000; now_ms() < end;) {
-    std::string more = c.receive(100, 1);
-    if (more.empty() && c.closed_by_peer(0)) break;
-    reply += more;
-    auto head_end = reply.find("\r\n\r\n");
-    auto length_at = reply.find("CONTENT-LENGTH:");
-    if (head_end == std::string::npos || length_at == std::string::npos) continue;
-    std::size_t length = std::strtoul(reply.c_str() + length_at + 15, nullptr, 10);
-    if (reply.size() >= head_end + 4 + length) break;
-  }
-  return reply;
-}
 
 std::string body_of(const std::string& reply) {
   auto at = reply.find("\r\n\r\n");
@@ -76,7 +33,7 @@ class ValuesDaemon : public ::testing::Test {
   }
   std::string ask(TcpClient& app, const char* service, const char* action, const std::string& id) {
     EXPECT_TRUE(app.send_all(soap_request(service, action, "", cookie(id))));
-    return read_reply(app);
+    return read_soap_reply(app);
   }
   TempRouter r_;
 };
@@ -95,10 +52,10 @@ TEST_F(ValuesDaemon, WlanInfoAndAttachedDevicesWholeReplies) {
                 "- 00:11:22:33:44:0C 0\n"
                 "10.0.0.9 00:11:22:33:44:09 0\n");
   r_.write_file("/sim/sta_dev.tbl", "00:11:22:33:44:02 72 2.4G\n");
-  Plind plind(r_);
+  PlindProcess plind(r_);
   TcpClient app(plind.port(), "127.0.0.2");
   ASSERT_TRUE(app.send_all(soap_request("DeviceConfig", "SOAPLogin", login_args("admin", "password"))));
-  std::string id = session_of(read_reply(app));
+  std::string id = session_of(read_soap_reply(app));
   ASSERT_FALSE(id.empty());
 
   std::string info = ask(app, "WLANConfiguration", "GetInfo", id);
@@ -160,19 +117,19 @@ TEST_F(ValuesDaemon, AccessListNamesSurviveARestartOfPlind) {
   r_.write_file("/tmp/udhcpd.leases", record);
   const std::string expected = "<NewAttachDevice>1@1;192.168.1.3;phone;00:11:22:33:44:03;wired;;100;Allow</NewAttachDevice>";
   {
-    Plind plind(r_);
+    PlindProcess plind(r_);
     TcpClient app(plind.port(), "127.0.0.2");
     ASSERT_TRUE(app.send_all(soap_request("DeviceConfig", "SOAPLogin", login_args("admin", "password"))));
-    std::string id = session_of(read_reply(app));
+    std::string id = session_of(read_soap_reply(app));
     std::string reply = ask(app, "DeviceInfo", "GetAttachDevice", id);
     EXPECT_NE(reply.find(expected), std::string::npos) << reply;
   }
   std::filesystem::remove(r_.path("/tmp/udhcpd.leases"));  // the lease is gone
   std::filesystem::remove(r_.path("/var/run/plind.pid"));
-  Plind plind(r_);
+  PlindProcess plind(r_);
   TcpClient app(plind.port(), "127.0.0.2");
   ASSERT_TRUE(app.send_all(soap_request("DeviceConfig", "SOAPLogin", login_args("admin", "password"))));
-  std::string id = session_of(read_reply(app));
+  std::string id = session_of(read_soap_reply(app));
   std::string reply = ask(app, "DeviceInfo", "GetAttachDevice", id);
   EXPECT_NE(reply.find(expected), std::string::npos) << "the access list kept the name\n" << reply;
 }
