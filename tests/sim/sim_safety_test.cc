@@ -151,6 +151,14 @@ TEST(SimRouter, CommittedSettingsSurviveARebootAndRunningOnesDoNot) {
   int port = free_port();
   std::string router = "python3 " + source_dir() + "/sim/router ";
   std::string quiet = " > /dev/null 2>&1";
+  // However the test ends, the router goes down and its folder goes away.
+  struct Cleanup {
+    std::string down, dir;
+    ~Cleanup() {
+      if (std::system(down.c_str()) != 0) std::fprintf(stderr, "router down failed\n");
+      fs::remove_all(dir);
+    }
+  } cleanup{router + "down " + dir + quiet, dir};
   ASSERT_EQ(std::system((router + "up " + dir + " --build " + build_dir() + " --port " + std::to_string(port) + quiet).c_str()), 0);
   auto nvram = [&](const std::string& args) {
     return std::system((router + "nvram " + dir + " " + args + quiet).c_str());
@@ -193,7 +201,6 @@ TEST(SimRouter, CommittedSettingsSurviveARebootAndRunningOnesDoNot) {
   EXPECT_EQ(std::system((router + "down " + dir + quiet).c_str()), 0);
   EXPECT_FALSE(alive(std::atoi(second_pid.c_str())));
   EXPECT_NE(read("/sim/events.log").find("reboot\nboot\n"), std::string::npos);
-  fs::remove_all(dir);
 }
 
 }  // namespace
