@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "strutil.h"
 
 namespace {
 
@@ -68,22 +69,8 @@ bool mac_is_zero(const unsigned char* mac) {
 }
 
 bool parse_ipv4(const char* text, std::uint32_t* addr_be) {
-  if (text == nullptr) return false;
-  unsigned parts[4];
-  const char* p = text;
-  for (int i = 0; i < 4; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
-    unsigned v = 0;
-    int digits = 0;
-    while (std::isdigit(static_cast<unsigned char>(*p))) {
-      v = v * 10 + static_cast<unsigned>(*p - '0');
-      if (++digits > 3 || v > 255) return false;
-      ++p;
-    }
-    parts[i] = v;
-    if (i < 3 && *p++ != '.') return false;
-  }
-  if (*p != '\0') return false;
-  *addr_be = htonl(parts[0] << 24 | parts[1] << 16 | parts[2] << 8 | parts[3]);
+  std::uint32_t host_order = 0;
+  if (!parse_ipv4_quad(text, &host_order)) return false;
+  *addr_be = htonl(host_order);
   return true;
 }

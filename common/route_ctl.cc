@@ -12,6 +12,7 @@
 #include "fdutil.h"
 #include "router_root.h"
 #include "sim_events.h"
+#include "strutil.h"
 
 namespace {
 
@@ -20,18 +21,6 @@ struct Route {
   int metric = 0;
   std::string iface;
 };
-
-bool parse_quad(const char* text, unsigned* out) {
-  unsigned a, b, c, d;
-  char extra;
-  if (text == nullptr || std::sscanf(text, "%3u.%3u.%3u.%3u%c", &a, &b, &c, &d, &extra) != 4) return false;
-  if (a > 255 || b > 255 || c > 255 || d > 255) return false;
-  // Only digits and dots: sscanf would also take signs and blanks.
-  for (const char* p = text; *p; ++p)
-    if (*p != '.' && (*p < '0' || *p > '9')) return false;
-  *out = a << 24 | b << 16 | c << 8 | d;
-  return true;
-}
 
 // The table file, locked for one change.
 class Table {
@@ -83,8 +72,8 @@ const char* text_or(const char* s, const char* fallback) { return (s && *s) ? s 
 }  // namespace
 
 int isValidNetworkAddr(const char* text) {
-  unsigned v = 0;
-  return (parse_quad(text, &v) && v != 0 && v != 0xFFFFFFFFu) ? 1 : 0;
+  std::uint32_t v = 0;
+  return (parse_ipv4_quad(text, &v) && v != 0 && v != 0xFFFFFFFFu) ? 1 : 0;
 }
 
 namespace sim_routes {

@@ -8,8 +8,9 @@ namespace {
 
 int lower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
 
-// Parses a dotted quad into value; false unless exactly four parts 0..255.
-bool parse_dotted_quad(const char* text, std::uint32_t* value) {
+}  // namespace
+
+bool parse_ipv4_quad(const char* text, std::uint32_t* value) {
   if (text == nullptr) return false;
   std::uint32_t result = 0;
   const char* p = text;
@@ -32,8 +33,6 @@ bool parse_dotted_quad(const char* text, std::uint32_t* value) {
   *value = result;
   return true;
 }
-
-}  // namespace
 
 char* stristr(const char* text, const char* pattern) {
   if (text == nullptr || pattern == nullptr) return nullptr;
@@ -89,13 +88,13 @@ int getTokens(const char* text, const char* delimiters, TokenRow* rows, int max)
 
 int isValidIpAddr(const char* text) {
   std::uint32_t v = 0;
-  if (!parse_dotted_quad(text, &v)) return 0;
+  if (!parse_ipv4_quad(text, &v)) return 0;
   return (v != 0 && v != 0xFFFFFFFFu) ? 1 : 0;
 }
 
 int isValidNetmask(const char* text) {
   std::uint32_t v = 0;
-  if (!parse_dotted_quad(text, &v) || v == 0) return 0;
+  if (!parse_ipv4_quad(text, &v) || v == 0) return 0;
   std::uint32_t inverted = ~v;
   // Contiguous ones: the inverted mask plus one is a power of two.
   return ((inverted & (inverted + 1)) == 0) ? 1 : 0;

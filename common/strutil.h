@@ -1,6 +1,7 @@
 #pragma once
 // Small text helpers the router's shared library offers to every daemon.
 #include <cstddef>
+#include <cstdint>
 
 // Case-insensitive strstr; null when not found.
 char* stristr(const char* text, const char* pattern);
@@ -16,6 +17,10 @@ using TokenRow = char[128];
 // Splits text at every delimiter character into rows (each NUL-terminated,
 // cut to 127 characters). Returns the number of rows filled, at most max.
 int getTokens(const char* text, const char* delimiters, TokenRow* rows, int max);
+
+// Parses a dotted quad (four decimal parts 0..255, digits and dots only)
+// into a host-order value; false for anything else.
+bool parse_ipv4_quad(const char* text, std::uint32_t* host_order);
 
 // Non-zero for a dotted IPv4 host address (four decimal parts 0..255, not
 // 0.0.0.0 or 255.255.255.255).

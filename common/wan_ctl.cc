@@ -1,27 +1,24 @@
 #include "wan_ctl.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "fdutil.h"
+#include "nvram.h"
 #include "platform.h"
 #include "router_root.h"
 #include "sim_events.h"
+#include "simproc.h"
 #include "strutil.h"
-#include "wanctl.h"
 
 namespace {
-
-bool parse_address(const char* text, unsigned* out) {
-  unsigned a, b, c, d;
-  char extra;
-  if (text == nullptr || std::sscanf(text, "%u.%u.%u.%u%c", &a, &b, &c, &d, &extra) != 4) return false;
-  if (a > 255 || b > 255 || c > 255 || d > 255) return false;
-  *out = a << 24 | b << 16 | c << 8 | d;
-  return true;
-}
 
 bool exists(const char* router_path) {
   router::Path p(router_path);
@@ -73,8 +70,9 @@ int isSecWanSubnet(const char* address) {
   char* slash = std::strchr(setting, '/');
   if (slash == nullptr) return 0;
   *slash = '\0';
-  unsigned net, mask, addr;
-  if (!parse_address(setting, &net) || !parse_address(slash + 1, &mask) || !parse_address(address, &addr)) return 0;
+  std::uint32_t net, mask, addr;
+  if (!parse_ipv4_quad(setting, &net) || !parse_ipv4_quad(slash + 1, &mask) || !parse_ipv4_quad(address, &addr))
+    return 0;
   return (net & mask) == (addr & mask) ? 1 : 0;
 }
 
@@ -96,4 +94,39 @@ int qxLanIpWorkaround(const char* lan_address) {
 int qxDisableLanEthernetPort() {
   sim_event("call qxDisableLanEthernetPort");
   return 0;
+}
+
+int bpaloginGetConnectionStatus() {
+  router::Path path(kSimBpaState);
+  char text[32];
+  UniqueFd fd(path.ok() ? ::open(path, O_RDONLY | O_CLOEXEC) : -1);
+  ssize_t n = fd.valid() ? read_full(fd.get(), text, sizeof text - 1) : -1;
+  if (n < 0) return 0;
+  text[n] = '\0';
+  return std::atoi(text);
+}
+
+int pppoe_add_wan_default_route() {
+  sim_event("call pppoe_add_wan_default_route");
+  return 0;
+}
+
+int isLanSubnet(const char* ip) {
+  std::uint32_t addr = 0, lan = 0, mask = 0;
+  if (!parse_ipv4_quad(ip, &addr) || !parse_ipv4_quad(zeloNvramConfig_get("lan_ipaddr"), &lan) ||
+      !parse_ipv4_quad(zeloNvramConfig_get("lan_netmask"), &mask))
+    return 0;
+  return (addr & mask) == (lan & mask) ? 1 : 0;
+}
+
+int platform_kill(int pid, int sig) {
+  if (pid <= 1 || pid == getpid()) return -1;
+  if (router::simulated()) {
+    if (!sim_owns_process(pid, nullptr)) {
+      sim_event("denied kill -%d %d", sig, pid);
+      return -1;
+    }
+    sim_event("kill -%d %d", sig, pid);
+  }
+  return ::kill(pid, sig);
 }

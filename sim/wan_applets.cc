@@ -21,7 +21,7 @@
 #include "platform.h"
 #include "router_root.h"
 #include "sim_events.h"
-#include "wanctl.h"
+#include "wan_ctl.h"
 
 namespace {
 

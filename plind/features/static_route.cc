@@ -13,7 +13,6 @@
 #include "router_root.h"
 #include "strutil.h"
 #include "wan_ctl.h"
-#include "wanctl.h"
 
 StaticRouteItem staticRouteTbl[kStaticRouteMax];
 int staticRouteCount = 0;

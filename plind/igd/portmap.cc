@@ -13,7 +13,7 @@
 #include "router_root.h"
 #include "soap_frame.h"
 #include "strutil.h"
-#include "wanctl.h"
+#include "wan_ctl.h"
 
 PortmapEntry portmapTable[kPortmapEntries];
 int soapRequestNum = 0;

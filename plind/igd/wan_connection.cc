@@ -18,7 +18,7 @@
 #include "portmap.h"
 #include "router_root.h"
 #include "soap_frame.h"
-#include "wanctl.h"
+#include "wan_ctl.h"
 
 namespace {
 

@@ -3,15 +3,7 @@
 // interface language, traffic meter, media server, blocked sites, factory
 // defaults and the configuration password. One value in, the engine's
 // status out.
-#include <array>
-#include <string_view>
-
-struct LanguageEntry {
-  std::string_view code;
-  std::string_view name;
-};
-// Codes the client sends and the language names the updater knows.
-extern const std::array<LanguageEntry, 27> s_Language;
+#include "languages.h"
 
 int sa_setGUILanguage(const char* value);
 int sa_enableTrafficMeter(const char* value);

@@ -10,7 +10,7 @@
 #include "log.h"
 #include "netaddr.h"
 #include "nvram.h"
-#include "wanctl.h"
+#include "wan_ctl.h"
 #include "strutil.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "languages.h"
 #include "log.h"
 #include "nvram.h"
 #include "router_root.h"
@@ -294,21 +295,6 @@ void put_channel_list(char* value, const char* band) {
   getAvailableChannelList(band, list, sizeof list);
   put(value, list);
 }
-
-// Language table s_Language: code and name, in this order.
-struct Language {
-  const char* code;
-  const char* name;
-};
-constexpr std::array<Language, 27> s_Language{{
-    {"ARG", "Arabic"},   {"BGR", "Bulgarian"}, {"CHS", "SimplifiedChinese"}, {"CHT", "TraditionalChinese"},
-    {"CSY", "Czech"},    {"DAN", "Danish"},    {"DEU", "German"},            {"ELL", "Greek"},
-    {"ENU", "English"},  {"ESP", "Spanish"},   {"FIN", "Finnish"},           {"FRA", "French"},
-    {"HUN", "Hungarian"}, {"HRV", "Croatian"}, {"ITA", "Italian"},           {"JPN", "Japanese"},
-    {"KOR", "Korean"},   {"NLD", "Dutch"},     {"NOR", "Norwegian"},         {"PLK", "Polish"},
-    {"PTB", "Portuguese"}, {"ROM", "Romanian"}, {"RUS", "Russian"},          {"SKY", "Slovak"},
-    {"SLV", "Slovenian"}, {"SVE", "Swedish"},  {"TRK", "Turkish"},
-}};
 
 constexpr std::size_t kLanguageListMax = 255;
 
@@ -668,12 +654,14 @@ PLIND_VALUE_HANDLER(getSupportLanguages) {
   char list[kLanguageListMax + 1] = "";
   std::size_t used = 0;
   for (const auto& lang : s_Language) {
-    if (stristr(text, lang.name) == nullptr) continue;
+    // The table holds literals, so each name is NUL-terminated.
+    if (stristr(text, lang.name.data()) == nullptr) continue;
     if (kLanguageListMax - used <= 3) {
       dbg_print(3, "%s:%d The maximum string length is 256 chars\n", "getSupportLanguages", __LINE__);
       break;
     }
-    int n = std::snprintf(list + used, sizeof list - used, "%s%s", used ? "," : "", lang.code);
+    int n = std::snprintf(list + used, sizeof list - used, "%s%.*s", used ? "," : "", static_cast<int>(lang.code.size()),
+                          lang.code.data());
     if (n < 0 || static_cast<std::size_t>(n) >= sizeof list - used) break;
     used += static_cast<std::size_t>(n);
   }
