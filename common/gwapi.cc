@@ -1,16 +1,12 @@
 #include "gwapi.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "fdutil.h"
+#include "locked_file.h"
 #include "router_root.h"
 #include "sim_events.h"
 #include "strutil.h"
@@ -42,20 +38,11 @@ struct NatState {
   }
 };
 
-// Opens and locks the state file for one operation; the lock ends with the object.
+// The state file, locked for one operation.
 class LockedState {
  public:
-  LockedState() {
-    router::Path path(kSimNatState);
-    if (path.ok()) fd_.reset(::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-    if (!fd_.valid()) return;
-    flock(fd_.get(), LOCK_EX);
-    load();
-  }
-  ~LockedState() {
-    if (fd_.valid()) flock(fd_.get(), LOCK_UN);
-  }
-  bool ok() const { return fd_.valid(); }
+  LockedState() : file_(kSimNatState) { load(); }
+  bool ok() const { return file_.ok(); }
   NatState& state() { return state_; }
 
   void save() {
@@ -65,25 +52,12 @@ class LockedState {
     text += line;
     for (const auto& r : state_.rules) text += "rule " + std::to_string(r.id) + " " + r.fields + "\n";
     for (const auto& [k, v] : state_.flags) text += "flag " + k + " " + v + "\n";
-    if (ftruncate(fd_.get(), 0) == 0) {
-      lseek(fd_.get(), 0, SEEK_SET);
-      write_full(fd_.get(), text.data(), text.size());
-    }
+    file_.rewrite(text);
   }
 
  private:
   void load() {
-    std::string text;
-    char buf[4096];
-    ssize_t n;
-    lseek(fd_.get(), 0, SEEK_SET);
-    while ((n = ::read(fd_.get(), buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-      std::size_t end = text.find('\n', pos);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(pos, end - pos);
-      pos = end + 1;
+    for (const std::string& line : file_.lines()) {
       if (line.rfind("next ", 0) == 0) {
         state_.next_id = std::atol(line.c_str() + 5);
       } else if (line.rfind("rule ", 0) == 0) {
@@ -98,7 +72,7 @@ class LockedState {
     if (state_.next_id < 1) state_.next_id = 1;
   }
 
-  UniqueFd fd_;
+  LockedLines file_;
   NatState state_;
 };
 

@@ -1,15 +1,11 @@
 #include "route_ctl.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "fdutil.h"
+#include "locked_file.h"
 #include "router_root.h"
 #include "sim_events.h"
 #include "strutil.h"
@@ -25,45 +21,26 @@ struct Route {
 // The table file, locked for one change.
 class Table {
  public:
-  Table() {
-    router::Path path(kSimRouteTable);
-    if (path.ok()) fd_.reset(::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-    if (!fd_.valid()) return;
-    flock(fd_.get(), LOCK_EX);
-    std::string text;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fd_.get(), buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-      std::size_t end = text.find('\n', pos);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(pos, end - pos);
-      pos = end + 1;
+  Table() : file_(kSimRouteTable) {
+    for (const std::string& line : file_.lines()) {
       char d[64], g[64], m[64], f[16], i[32];
       int metric = 0;
       if (std::sscanf(line.c_str(), "%63s %63s %63s %15s %d %31s", d, g, m, f, &metric, i) == 6)
         routes_.push_back({d, g, m, f, metric, i});
     }
   }
-  ~Table() {
-    if (fd_.valid()) flock(fd_.get(), LOCK_UN);
-  }
-  bool ok() const { return fd_.valid(); }
+  bool ok() const { return file_.ok(); }
   std::vector<Route>& routes() { return routes_; }
   void save() {
     std::string text;
     for (const auto& r : routes_)
       text += r.destination + " " + r.gateway + " " + r.genmask + " " + r.flags + " " + std::to_string(r.metric) +
               " " + r.iface + "\n";
-    if (ftruncate(fd_.get(), 0) == 0) {
-      lseek(fd_.get(), 0, SEEK_SET);
-      write_full(fd_.get(), text.data(), text.size());
-    }
+    file_.rewrite(text);
   }
 
  private:
-  UniqueFd fd_;
+  LockedLines file_;
   std::vector<Route> routes_;
 };
 
