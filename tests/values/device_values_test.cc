@@ -11,23 +11,7 @@ namespace {
 
 using namespace values;
 
-struct Case {
-  const char* name;
-  ValueHandler handler;
-  KeyValues keys;
-  std::string expected;
-};
-
-class DeviceValues : public ValuesTest {
- protected:
-  void check(const std::vector<Case>& cases) {
-    for (const auto& c : cases) {
-      TempRouter r;  // a fresh store per case
-      set_keys(c.keys);
-      EXPECT_EQ(run_handler(c.handler), c.expected) << c.name << ": " << describe(c.keys);
-    }
-  }
-};
+class DeviceValues : public ValuesTest {};
 
 TEST_F(DeviceValues, FixedTextsAndModel) {
   check({

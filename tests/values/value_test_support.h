@@ -42,10 +42,26 @@ inline std::string describe(const KeyValues& keys) {
 }
 
 // A fresh router root, store and access list for each test.
+// One row of a handler table: store keys in, element text out.
+struct ValueCase {
+  const char* name;
+  ValueHandler handler;
+  KeyValues keys;
+  std::string expected;
+};
+
 class ValuesTest : public ::testing::Test {
  protected:
   ValuesTest() { access_control::reset_process_state(); }
   ~ValuesTest() override { access_control::reset_process_state(); }
   void set_sim(const std::string& settings) { router_.write_file("/sim/settings", settings); }
+  // Each case runs on a fresh store.
+  void check(const std::vector<ValueCase>& cases) {
+    for (const auto& c : cases) {
+      TempRouter r;
+      set_keys(c.keys);
+      EXPECT_EQ(run_handler(c.handler), c.expected) << c.name << ": " << describe(c.keys);
+    }
+  }
   TempRouter router_;
 };

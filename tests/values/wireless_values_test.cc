@@ -8,23 +8,7 @@ namespace {
 
 using namespace values;
 
-struct Case {
-  const char* name;
-  ValueHandler handler;
-  KeyValues keys;
-  std::string expected;
-};
-
-class WirelessValues : public ValuesTest {
- protected:
-  void check(const std::vector<Case>& cases) {
-    for (const auto& c : cases) {
-      TempRouter r;
-      set_keys(c.keys);
-      EXPECT_EQ(run_handler(c.handler), c.expected) << c.name << ": " << describe(c.keys);
-    }
-  }
-};
+class WirelessValues : public ValuesTest {};
 
 TEST_F(WirelessValues, RadioStateAndBroadcast) {
   check({
