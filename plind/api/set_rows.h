@@ -1,0 +1,67 @@
+#pragma once
+// The shape of the set engine's rows. Every module that applies arguments of
+// a changing action (setters, features, firmware) exports its rows as
+// constexpr arrays of these types; the composition root beside plind's main
+// joins them and hands them to the engine. The engine walks the rows and has
+// no per-feature switch of its own.
+//
+// Picking a setter for one argument: a row whose scope is that action wins
+// over a row for the request's service, which wins over a row for any
+// action. Two rows with the same keyword, scope and value are an error the
+// composition root refuses at compile time.
+#include <cstdint>
+#include <span>
+
+namespace setrows {
+
+// Applies one argument value: 0 or 1 on success, a response code of 2 or
+// more to refuse it (the arguments after it are not applied).
+using Setter = int (*)(const char* value);
+
+enum class Scope : std::uint8_t { AnyAction, Service, Action };
+
+struct SetterRow {
+  std::int32_t keyword;
+  Scope scope = Scope::AnyAction;
+  int which = -1;  // the service number or action id that Scope names
+  Setter setter = nullptr;
+};
+
+// Runs after every argument of the action was applied: receives the status
+// of the arguments and returns the reply's code.
+struct CompletionRow {
+  int action;
+  int (*complete)(int status);
+};
+
+// Actions that are carried out without looking at their arguments; the
+// result is the reply's code.
+struct NoArgumentRow {
+  int action;
+  int (*run)();
+};
+
+// The radio an action works on: 0 the 2.4 GHz radio, 1 the 5 GHz radio,
+// 2 the second 5 GHz radio. Actions without a row work on radio 0.
+struct BandRow {
+  int action;
+  int band;
+};
+
+// Per-request state of a module: begin runs before the first argument of
+// every changing action, end after the last (both may be null).
+struct RequestHooks {
+  void (*begin)() = nullptr;
+  void (*end)() = nullptr;
+};
+
+// What one module hands to the engine.
+struct Module {
+  std::span<const SetterRow> setters;
+  std::span<const CompletionRow> completions = {};
+  std::span<const NoArgumentRow> without_arguments = {};
+  std::span<const BandRow> bands = {};
+  RequestHooks request = {};
+};
+
+}  // namespace setrows
