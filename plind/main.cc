@@ -6,6 +6,7 @@
 #include "router_root.h"
 #include "routing.h"
 #include "set_engine.h"
+#include "speed_test.h"
 #include "wan_setters.h"
 #include "startup.h"
 
@@ -19,6 +20,8 @@ int main() {
   hooks.need_signal_httpd = needSignalHttpd;
   hooks.post_reply_actions = sa_postReplyActions;
   hooks.detect_wan_type = sa_detectWanType;
+  hooks.speedtest_start = sa_speedTestStart;
+  hooks.speedtest_clear_error = sa_speedTestClearError;
   sa_setApiHooks(hooks);
   return plind_main();
 }

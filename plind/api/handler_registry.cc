@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
 
 #include "core_handlers.h"
 #include "credentials.h"
+#include "feature_handlers.h"
 #include "nvram.h"
 #include "portmap.h"
 #include "value_handlers.h"
@@ -205,7 +207,15 @@ constexpr std::array kRows{
     HandlerEntry{"getIsSmartConnectEnabled", nullptr},  // values
 };
 // clang-format on
-constexpr auto kRegistry = values::with_value_handlers(kRows);
+// The feature services' rows, put in the same way.
+template <std::size_t N>
+constexpr std::array<HandlerEntry, N> with_feature_handlers(std::array<HandlerEntry, N> rows) {
+  for (auto& row : rows)
+    for (const auto& mine : features::kValueHandlers)
+      if (mine.keyword == std::string_view(row.keyword)) row.handler = mine.handler;
+  return rows;
+}
+constexpr auto kRegistry = with_feature_handlers(values::with_value_handlers(kRows));
 
 // Without UPnP the port-mapping keywords never match.
 constexpr const char* kPortMappingKeywords = "port_mapping_num port_mapping_info";
