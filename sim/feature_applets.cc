@@ -132,6 +132,7 @@ void publish_results() {
   zeloNvramConfig_set("qos_Uplinkompleteprogress", "100");
   zeloNvramConfig_set("qos_DownlinkCompleteprogress", "100");
   std::printf("upload %s B/s\ndownload %s B/s\nping %s ms\n", up.c_str(), down.c_str(), ping.c_str());
+  std::fflush(stdout);
   sim_event("ookla done %s %s %s", up.c_str(), down.c_str(), ping.c_str());
 }
 
@@ -197,6 +198,7 @@ int applet_ookla(int, char**) {
   }
   if (kind == "fail") {
     std::printf("Cannot reach the test server\n");
+    std::fflush(stdout);
     zeloNvramConfig_set("speedtest_running", "0");
     sim_event("ookla failed");
     return 1;

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "admission.h"
 #include "feature_test_support.h"
 #include "nvram.h"
 #include "parental_control.h"
@@ -167,8 +168,10 @@ TEST_F(FeaturePrograms, TrafficMeterDaemonFillsItsSegment) {
 TEST_F(FeaturePrograms, ProcessorLoadFromUptime) {
   r_.write_file("/sim/settings", "load_average=0.10 0.25 0.42\n");
   EXPECT_EQ(run(sa_getCPUUtilization).value, "42");
-  r_.write_file("/sim/settings", "load_average=3.00 2.00 1.05\n");
-  EXPECT_EQ(run(sa_getCPUUtilization).value, "105");
+  r_.write_file("/sim/settings", "load_average=3.00 2.00 1.50\n");
+  EXPECT_EQ(run(sa_getCPUUtilization).value, "150");
+  r_.write_file("/sim/settings", "load_average=3.00 2.00 12.50\n");
+  EXPECT_EQ(run(sa_getCPUUtilization).value, "250") << "the last five characters only";
 }
 
 TEST_F(FeaturePrograms, FilteringLoadsAndUnloadsTheModule) {

@@ -100,7 +100,8 @@ TEST_F(FeaturesDaemon, SpeedTestRunsAndReports) {
 
   std::string result;
   for (int i = 0; i < 200; ++i) {
-    result = ask(app, "AdvancedQoS", "GetOOKLASpeedTestResult", "", cookie(id));
+    TcpClient poll(plind.port(), "127.0.0.2");  // a connection carries at most 12 requests
+    result = ask(poll, "AdvancedQoS", "GetOOKLASpeedTestResult", "", cookie(id));
     if (response_code(result) == "0" && element(result, "NewOOKLADownlinkBandwidth") != "0.00") break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -109,11 +110,12 @@ TEST_F(FeaturesDaemon, SpeedTestRunsAndReports) {
   EXPECT_EQ(element(result, "NewOOKLADownlinkBandwidth"), "100.00") << result;
   EXPECT_EQ(element(result, "AveragePing"), "11") << result;
 
-  reply = ask(app, "DeviceInfo", "GetSupportFeatureListXML", "", cookie(id));
+  TcpClient again(plind.port(), "127.0.0.2");
+  reply = ask(again, "DeviceInfo", "GetSupportFeatureListXML", "", cookie(id));
   EXPECT_NE(reply.find("<newFeatureList><features>\r\n<OpenDNSParentalControl>1.0</OpenDNSParentalControl>"),
             std::string::npos)
       << reply;
-  reply = ask(app, "DeviceInfo", "GetSupportFeatureList", "", cookie(id));
+  reply = ask(again, "DeviceInfo", "GetSupportFeatureList", "", cookie(id));
   EXPECT_EQ(element(reply, "newFeatureList"), "1");
 }
 
