@@ -1,6 +1,7 @@
 #include "applet_util.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -63,3 +64,22 @@ void detach_stdio() {
   ::close(null_fd);
 }
 
+
+bool start_in_background(void (*body)(int ready_fd, const sigset_t& stop)) {
+  int ready[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) return false;
+  sigset_t stop = block_signals({SIGTERM, SIGINT, SIGHUP});
+  pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    ::close(ready[0]);
+    body(ready[1], stop);
+    _exit(0);
+  }
+  ::close(ready[1]);
+  pollfd p{ready[0], POLLIN, 0};
+  char c = 0;
+  bool started = poll(&p, 1, 5000) > 0 && ::read(ready[0], &c, 1) == 1;
+  ::close(ready[0]);
+  return started;
+}

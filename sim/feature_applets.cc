@@ -166,21 +166,7 @@ int applet_tfmeter(int argc, char** argv) {
     remove_left_segment();
     return 0;
   }
-  int ready[2];
-  if (pipe2(ready, O_CLOEXEC) != 0) return 1;
-  sigset_t stop = block_signals({SIGTERM, SIGINT, SIGHUP});
-  pid_t pid = fork();
-  if (pid < 0) return 1;
-  if (pid == 0) {
-    ::close(ready[0]);
-    run_meter(ready[1], stop);
-  }
-  ::close(ready[1]);
-  pollfd p{ready[0], POLLIN, 0};
-  char c = 0;
-  bool running = poll(&p, 1, 5000) > 0 && ::read(ready[0], &c, 1) == 1;
-  ::close(ready[0]);
-  return running ? 0 : 1;
+  return start_in_background(run_meter) ? 0 : 1;
 }
 
 int applet_ookla(int, char**) {

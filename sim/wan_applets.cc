@@ -134,21 +134,7 @@ int applet_pppd(int, char**) {
     std::fprintf(stderr, "pppd: no response from the peer\n");
     return 1;
   }
-  int ready[2];
-  if (pipe2(ready, O_CLOEXEC) != 0) return 1;
-  sigset_t stop = block_signals({SIGTERM, SIGINT, SIGHUP});
-  pid_t pid = fork();
-  if (pid < 0) return 1;
-  if (pid == 0) {
-    ::close(ready[0]);
-    run_ppp_link(ready[1], stop);
-  }
-  ::close(ready[1]);
-  pollfd p{ready[0], POLLIN, 0};
-  char c = 0;
-  bool up = poll(&p, 1, 5000) > 0 && ::read(ready[0], &c, 1) == 1;
-  ::close(ready[0]);
-  return up ? 0 : 1;
+  return start_in_background(run_ppp_link) ? 0 : 1;
 }
 
 // udhcpc: the WAN DHCP client. Takes the offer at start, renews on SIGUSR1,
