@@ -83,6 +83,16 @@ TEST_F(Authenticate, NeighbourWithALongerAddressIsNotAdmitted) {
   EXPECT_EQ(list_near(100), "aa:bb:cc:00:00:02 T\naa:bb:cc:00:00:20 T\n") << "the .2 line stays";
 }
 
+TEST_F(Authenticate, CredentialsAreNotBorrowedFromAnEarlierRequest) {
+  EXPECT_EQ(authenticate("password", "192.168.1.2"), "000");
+  std::string only_name = "<NewUsername>admin</NewUsername>";
+  EXPECT_EQ(response_code(call(soap_request("ParentalControl", "Authenticate", only_name, "", kAuthForm), "192.168.1.3")),
+            "401");
+  EXPECT_EQ(response_code(call(soap_request("ParentalControl", "Authenticate", "", "", kAuthForm), "192.168.1.3")),
+            "401");
+  EXPECT_EQ(read_code("192.168.1.3"), "401");
+}
+
 TEST_F(Authenticate, ClientUnknownToTheArpTableRegistersNothing) {
   router_.write_file("/tmp/opendns_auth.tbl", "aa:bb:cc:00:00:02 5\naa:bb:cc:00:00:03 6\n");
   EXPECT_EQ(authenticate("password", "192.168.1.77"), "401");
