@@ -25,6 +25,7 @@
 namespace {
 
 constexpr const char* kModules = "/sim/modules";
+constexpr const char* kEraseMark = "/sim/tfmeter.erase";  // counters to start again from 0
 
 bool under_root(const char* path) { return path[0] == '/' && std::strstr(path, "/../") == nullptr; }
 
@@ -57,11 +58,15 @@ TrafficPeriod period_of(const WanTotals& t, std::uint32_t seconds) {
           static_cast<std::uint32_t>(t.down / kGiB), static_cast<std::uint32_t>(t.down % kGiB)};
 }
 
-void fill_segment(unsigned char* segment, WanTotals& totals, time_t started) {
+void fill_segment(unsigned char* segment, WanTotals& totals, time_t& started) {
   char ifname[32];
   zeloNvramConfig_read("wan_ifname", ifname, sizeof ifname);
   IfStats stats{};
   if (get_if_stats(ifname, &stats) == 0) totals.take(stats);
+  if (router::Path mark(kEraseMark); mark.ok() && ::unlink(mark) == 0) {
+    totals.up = totals.down = 0;
+    started = time(nullptr);
+  }
   auto seconds = static_cast<std::uint32_t>((time(nullptr) - started) * platform_time_scale());
   TrafficPeriod p = period_of(totals, seconds);
   for (int index : {0, 2, 3})  // today, this week, this month
@@ -72,6 +77,7 @@ void fill_segment(unsigned char* segment, WanTotals& totals, time_t started) {
   setsid();
   detach_stdio();
   platform::register_process(getpid(), "tfmeter");
+  if (router::Path mark(kEraseMark); mark.ok()) ::unlink(mark);
   int id = shmget(traffic_meter_shm_key(), kTrafficMeterShmSize, IPC_CREAT | 0666);
   void* at = id < 0 ? reinterpret_cast<void*>(-1) : shmat(id, nullptr, 0);
   if (at == reinterpret_cast<void*>(-1)) {
@@ -162,9 +168,15 @@ std::string modules_without(const std::string& name, bool* was_loaded) {
 }  // namespace
 
 int applet_tfmeter(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], "stop") == 0) {
+  std::string_view command = argc >= 2 ? argv[1] : "run";
+  if (command == "stop") {
     remove_left_segment();
     return 0;
+  }
+  if (command == "erase") return write_file_atomic(kEraseMark, "") ? 0 : 1;
+  if (command != "run") {
+    std::fprintf(stderr, "tfmeter: usage: tfmeter run|stop|erase\n");
+    return 1;
   }
   return start_in_background(run_meter) ? 0 : 1;
 }

@@ -7,7 +7,8 @@
 //   ("wan_ifname" in "/proc/net/dev"; a smaller count is a 32-bit wrap),
 //   with the seconds since it started as connection time; yesterday and
 //   last month stay 0. SIGTERM, or the router folder going away, removes
-//   the segment. "tfmeter stop" removes a segment left behind.
+//   the segment. "tfmeter stop" removes a segment left behind; "tfmeter
+//   erase" has the running meter count from 0 again.
 // ookla: the speed test, started in the background with its output going
 //   to the result log. Sets "speedtest_running" and, after
 //   speedtest_seconds (1; divided by time_scale), the results. Settings:

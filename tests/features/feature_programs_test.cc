@@ -161,6 +161,10 @@ TEST_F(FeaturePrograms, TrafficMeterDaemonFillsItsSegment) {
   EXPECT_EQ(run(tmStatistics, "month", "dnvol").value, "1024");
   EXPECT_EQ(run(tmStatistics, "yest", "dnvol").value, "0.00");
   EXPECT_EQ(run(tmStatistics, "today", "ctime").value.size(), 5u);
+  ASSERT_EQ(platform_system("tfmeter erase"), 0);
+  for (int i = 0; i < 100 && run(tmStatistics, "today", "dnvol").value != "0.00"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(run(tmStatistics, "today", "dnvol").value, "0.00") << "erased";
   EXPECT_EQ(platform_system("killall tfmeter"), 0);
   ASSERT_TRUE(wait_event(" stopped")) << r_.events();
 }
