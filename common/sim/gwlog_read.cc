@@ -4,9 +4,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "eventlog.h"
-#include "fdutil.h"
-#include "router_root.h"
+#include "common/eventlog.h"
+#include "common/fdutil.h"
+#include "common/router_root.h"
 
 int platform_gwlog_open() {
   router::Path path(kEventLogDevice);

@@ -2,7 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "eventlog.h"
+#include "common/eventlog.h"
 
 int platform_gwlog_open() { return ::open(kEventLogDevice, O_RDWR | O_CLOEXEC); }
 

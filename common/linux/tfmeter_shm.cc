@@ -1,4 +1,4 @@
 // The router: the key the meter daemon uses.
-#include "tfmeter_shm.h"
+#include "common/tfmeter_shm.h"
 
 key_t traffic_meter_shm_key() { return kTrafficMeterRouterKey; }

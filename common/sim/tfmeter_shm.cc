@@ -1,8 +1,8 @@
 // Simulated router: one segment per router folder.
 #include <sys/ipc.h>
 
-#include "router_root.h"
-#include "tfmeter_shm.h"
+#include "common/router_root.h"
+#include "common/tfmeter_shm.h"
 
 key_t traffic_meter_shm_key() {
   router::Path sim("/sim");
