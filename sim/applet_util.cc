@@ -5,8 +5,8 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "fdutil.h"
-#include "router_root.h"
+#include "common/fdutil.h"
+#include "common/router_root.h"
 
 namespace {
 constexpr int kPollMs = 200;

@@ -14,13 +14,13 @@
 #include <string_view>
 
 #include "applet_util.h"
-#include "hostres.h"
-#include "ifstats.h"
-#include "nvram.h"
-#include "platform.h"
-#include "router_root.h"
-#include "sim_events.h"
-#include "tfmeter_shm.h"
+#include "common/hostres.h"
+#include "common/ifstats.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/sim_events.h"
+#include "common/tfmeter_shm.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include "admission.h"
 #include "auth_failures.h"
 #include "client_mac.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
 #include "log.h"
-#include "nvram.h"
 #include "password_digest.h"
-#include "platform.h"
 #include "response.h"
-#include "router_root.h"
-#include "strutil.h"
 
 namespace {
 

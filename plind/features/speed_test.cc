@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
 #include "log.h"
-#include "nvram.h"
-#include "platform.h"
-#include "router_root.h"
-#include "strutil.h"
 #include "vocabulary.h"
 
 int NewErrorCode = 0;

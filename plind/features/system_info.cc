@@ -11,13 +11,13 @@
 #include <new>
 #include <string_view>
 
-#include "clock.h"
-#include "eventlog.h"
+#include "common/clock.h"
+#include "common/eventlog.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
 #include "log.h"
-#include "nvram.h"
-#include "platform.h"
-#include "router_root.h"
-#include "strutil.h"
 
 namespace {
 

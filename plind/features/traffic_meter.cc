@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/nvram.h"
+#include "common/strutil.h"
+#include "common/tfmeter_shm.h"
 #include "log.h"
-#include "nvram.h"
-#include "strutil.h"
-#include "tfmeter_shm.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "api_request.h"
-#include "nvram.h"
+#include "common/nvram.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "admission.h"
+#include "common/nvram.h"
+#include "common/platform.h"
 #include "feature_test_support.h"
-#include "nvram.h"
 #include "parental_control.h"
-#include "platform.h"
 #include "router_fixture.h"
 #include "speed_test.h"
 #include "system_info.h"

@@ -3,8 +3,8 @@
 // buffer and the response code of a reply that has not failed yet.
 #include <string>
 
+#include "common/strutil.h"
 #include "response.h"
-#include "strutil.h"
 #include "value_handler.h"
 
 namespace feature_test {

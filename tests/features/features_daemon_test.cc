@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "api_request.h"
-#include "eventlog.h"
-#include "nvram.h"
-#include "platform.h"
+#include "common/eventlog.h"
+#include "common/nvram.h"
+#include "common/platform.h"
 #include "plind_process.h"
 #include "router_fixture.h"
 #include "tcp_client.h"

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "admission.h"
+#include "common/nvram.h"
+#include "common/strutil.h"
 #include "feature_test_support.h"
-#include "nvram.h"
 #include "parental_control.h"
 #include "router_fixture.h"
-#include "strutil.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <ctime>
 #include <string>
 
-#include "eventlog.h"
+#include "common/eventlog.h"
+#include "common/nvram.h"
 #include "feature_test_support.h"
-#include "nvram.h"
 #include "router_fixture.h"
 #include "system_info.h"
 

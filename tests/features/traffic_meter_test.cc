@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "common/nvram.h"
+#include "common/tfmeter_shm.h"
 #include "feature_test_support.h"
-#include "nvram.h"
 #include "router_fixture.h"
-#include "tfmeter_shm.h"
 #include "traffic_meter.h"
 
 namespace {
