@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "log.h"
-#include "nvram.h"
-#include "platform.h"
-#include "route_ctl.h"
-#include "router_root.h"
-#include "strutil.h"
-#include "wan_ctl.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/route_ctl.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
+#include "common/wan_ctl.h"
+#include "frame/log.h"
 
 StaticRouteItem staticRouteTbl[kStaticRouteMax];
 int staticRouteCount = 0;
@@ -285,3 +285,7 @@ int get_static_route_tbl(int, HandlerArgs&, char* value) {
   copy_text(value, kValueBufferSize, zeloNvramConfig_get("static_route"));
   return 0;
 }
+
+int sa_setStaticRouteAdd(const char* value) { return sa_addStaticRoute(staticRouteCount, std::atoi(value)); }
+
+void sa_staticRouteBeginRequest() { staticRouteCount = 0; }

@@ -2,16 +2,16 @@
 
 #include <cstring>
 
-#include "apply_flags.h"
-#include "board_serial.h"
-#include "credentials.h"
-#include "log.h"
-#include "nvram.h"
-#include "password_digest.h"
-#include "platform.h"
-#include "samba.h"
-#include "strutil.h"
-#include "vocabulary.h"
+#include "api/credentials.h"
+#include "api/engine_state.h"
+#include "api/password_digest.h"
+#include "api/vocabulary.h"
+#include "common/board_serial.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/samba.h"
+#include "common/strutil.h"
+#include "frame/log.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "apply_flags.h"
-#include "factory_reset.h"
-#include "log.h"
-#include "media_server.h"
-#include "nvram.h"
-#include "platform.h"
-#include "router_root.h"
-#include "strutil.h"
+#include "api/engine_state.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
+#include "features/media_server.h"
+#include "firmware/factory_reset.h"
+#include "frame/log.h"
 
 namespace {
 
@@ -222,4 +222,11 @@ int sa_setBlockSiteEnable(const char* value) {
 int sa_loadDefault(const char* value) {
   log_value("sa_loadDefault", value);
   return sa_factoryDefaults();
+}
+
+int sa_restartWanIfPending(int status) {
+  if (status != 0 || !applyFlags.wanRestartPending) return status;
+  sa_restartWanWithTrafficMeter();
+  applyFlags.wanRestartPending = 0;
+  return status;
 }

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "log.h"
-#include "nvram.h"
-#include "strutil.h"
+#include "common/nvram.h"
+#include "common/strutil.h"
+#include "frame/log.h"
 #include "time_zone.h"
 
 namespace {

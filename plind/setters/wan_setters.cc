@@ -7,16 +7,16 @@
 #include <cstring>
 #include <string_view>
 
-#include "apply_flags.h"
-#include "gwapi.h"
-#include "log.h"
-#include "nvram.h"
-#include "platform.h"
+#include "api/engine_state.h"
+#include "api/vocabulary.h"
+#include "common/gwapi.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
+#include "common/wan_ctl.h"
+#include "frame/log.h"
 #include "request_args.h"
-#include "router_root.h"
-#include "strutil.h"
-#include "vocabulary.h"
-#include "wan_ctl.h"
 
 namespace {
 
@@ -495,4 +495,9 @@ int sa_detectWanType() {
   zeloNvramConfig_save();
   g_detectionRunning = false;
   return type;
+}
+
+int sa_forgetStaticWanRequest(int status) {
+  staticWanRequested = 0;
+  return status;
 }
