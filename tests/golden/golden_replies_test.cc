@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -336,7 +337,9 @@ class GoldenRouter {
     r_.write_file("/sim/arp.tbl", "127.0.0.2 02:00:00:00:00:02\n127.0.0.3 02:00:00:00:00:03\n");
     // The sim clock runs at normal speed: deferred steps must not race ahead
     // of the requests that follow them.
-    r_.write_file("/sim/settings", "wan_link=1\n");
+    // The router booted a few hundred seconds ago: the uptime is masked, but
+    // the length of its digits shows in Content-Length.
+    r_.write_file("/sim/settings", "wan_link=1\nboot_time=" + std::to_string(time(nullptr) - 500) + "\n");
     r_.write_file("/dev/console", "");
     r_.write_file("/dev/zelo_nat_cli", "");
     r_.write_file("/sim/bdg_dev.tbl", "192.168.1.20 AA:BB:CC:00:00:20 0 laptop\n192.168.1.21 AA:BB:CC:00:00:21 1 phone\n");
