@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "applet_util.h"
-#include "hostres.h"
-#include "nvram.h"
-#include "platform.h"
-#include "router_root.h"
-#include "sim_events.h"
+#include "common/hostres.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/sim_events.h"
 
 namespace {
 

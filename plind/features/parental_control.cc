@@ -11,16 +11,16 @@
 #include <string_view>
 #include <utility>
 
-#include "admission.h"
-#include "auth_failures.h"
-#include "client_mac.h"
+#include "api/admission.h"
+#include "api/auth_failures.h"
+#include "api/client_mac.h"
+#include "api/password_digest.h"
+#include "api/response.h"
 #include "common/nvram.h"
 #include "common/platform.h"
 #include "common/router_root.h"
 #include "common/strutil.h"
-#include "log.h"
-#include "password_digest.h"
-#include "response.h"
+#include "frame/log.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 // Authenticated clients "/tmp/opendns_auth.tbl": "MAC UPTIME" lines that
 // admission reads; a failed Authenticate counts as an authentication
 // failure of the client, like a failed login.
-#include "value_handler.h"
+#include <array>
+#include "api/value_handler.h"
 
 inline constexpr int kDeviceIdEntriesMax = 32;
 inline constexpr const char* kOpenDnsServers = "208.67.222.222 208.67.220.220";
@@ -27,3 +28,16 @@ int deleteMACAddress(int argc, HandlerArgs& args, char* value);
 int Authenticate(int argc, HandlerArgs& args, char* value);
 int block_site_status(int argc, HandlerArgs& args, char* value);
 int block_site_name(int argc, HandlerArgs& args, char* value);
+
+// This module's rows of the template registry, in the registry's order.
+inline constexpr std::array<ValueHandlerRow, 9> kParentalControlValueHandlers{{
+    {"block_site_status", block_site_status},
+    {"block_site_name", block_site_name},
+    {"getallMACaddresses", getallMACaddresses},
+    {"enableParentalControl", enableParentalControl},
+    {"setDNSMasqDeviceID", setDNSMasqDeviceID},
+    {"getDNSMasqDeviceID", getDNSMasqDeviceID},
+    {"deleteMACAddress", deleteMACAddress},
+    {"getEnableStatus", getEnableStatus},
+    {"Authenticate", Authenticate},
+}};

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "api/vocabulary.h"
 #include "common/nvram.h"
 #include "common/platform.h"
 #include "common/router_root.h"
 #include "common/strutil.h"
-#include "log.h"
-#include "vocabulary.h"
+#include "frame/log.h"
 
 int NewErrorCode = 0;
 int ooklaStatus = 0;

@@ -5,7 +5,8 @@
 // configuration URL and the host of the reachability check are the keys
 // "speedtest_config_url" and "speedtest_host"; both reach the programs as
 // arguments, never through a shell.
-#include "value_handler.h"
+#include <array>
+#include "api/value_handler.h"
 
 // What the last start request reported: NewErrorCode for the first
 // generation of the actions, ooklaStatus for the second. Each keeps its
@@ -33,5 +34,17 @@ int aQoS_SetOOKLASpeedTestStart_Status(int argc, HandlerArgs& args, char* value)
 // The ResponseCode of both result actions: "1" running, "0" stopped or
 // done, "2" no result yet.
 int getOOKLASpeedTestResult_ErrorCode(int argc, HandlerArgs& args, char* value);
+
+// This module's rows of the template registry, in the registry's order.
+inline constexpr std::array<ValueHandlerRow, 8> kSpeedTestValueHandlers{{
+    {"aQoS_GetOOKLASpeedTestResult_Uplink", aQoS_GetOOKLASpeedTestResult_Uplink},
+    {"aQoS_GetOOKLASpeedTestResult_Downlink", aQoS_GetOOKLASpeedTestResult_Downlink},
+    {"aQoS_SetOOKLASpeedTestStart_ErrorCode", aQoS_SetOOKLASpeedTestStart_ErrorCode},
+    {"getOOKLASpeedTestResult_ErrorCode", getOOKLASpeedTestResult_ErrorCode},
+    {"aQoS_GetOOKLASpeedTestResult_AveragePing", aQoS_GetOOKLASpeedTestResult_AveragePing},
+    {"aQoS_SetOOKLASpeedTestStart_Status", aQoS_SetOOKLASpeedTestStart_Status},
+    {"aQoS_GetOOKLASpeedTestResult_LastUplink", aQoS_GetOOKLASpeedTestResult_LastUplink},
+    {"aQoS_GetOOKLASpeedTestResult_LastDownlink", aQoS_GetOOKLASpeedTestResult_LastDownlink},
+}};
 
 inline constexpr const char* kSpeedTestResultLog = "/tmp/speedtest_result.log";

@@ -17,7 +17,7 @@
 #include "common/platform.h"
 #include "common/router_root.h"
 #include "common/strutil.h"
-#include "log.h"
+#include "frame/log.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 #pragma once
 // Read-only facts about the device: the system log, processor, memory and
 // flash figures, the media server's switch and the app feature list.
+#include <array>
 #include <cstddef>
 #include <ctime>
 
-#include "value_handler.h"
+#include "api/value_handler.h"
 
 // The log from "/dev/gwlog": one line per record, each with its time stamp
 // and shortened to 128 characters; without a set clock the bare messages.
@@ -18,6 +19,17 @@ int sa_getAvailableFlash(int argc, HandlerArgs& args, char* value);
 int getIsDLNAEnabled(int argc, HandlerArgs& args, char* value);
 // The feature list as XML, sent without escaping.
 int getSupportFeatureListXML(int argc, HandlerArgs& args, char* value);
+
+// This module's rows of the template registry, in the registry's order.
+inline constexpr std::array<ValueHandlerRow, 7> kSystemInfoValueHandlers{{
+    {"getIsDLNAEnabled", getIsDLNAEnabled},
+    {"sa_getSystemLogs", sa_getSystemLogs},
+    {"sa_getCPUUtilization", sa_getCPUUtilization},
+    {"sa_getPhysicalMemory", sa_getPhysicalMemory},
+    {"sa_getMemoryUtilization", sa_getMemoryUtilization},
+    {"sa_getAvailableFlash", sa_getAvailableFlash},
+    {"getSupportFeatureListXML", getSupportFeatureListXML},
+}};
 
 // The clock counts as set once it is past this second.
 inline constexpr std::time_t kClockSetAfter = 1194339662;

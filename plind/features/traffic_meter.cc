@@ -12,7 +12,7 @@
 #include "common/nvram.h"
 #include "common/strutil.h"
 #include "common/tfmeter_shm.h"
-#include "log.h"
+#include "frame/log.h"
 
 namespace {
 

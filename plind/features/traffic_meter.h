@@ -4,7 +4,8 @@
 // read-only the first time a statistic is asked for and kept for the life
 // of the process; while the daemon has not created it, every statistic is
 // the empty text and the next request tries again.
-#include "value_handler.h"
+#include <array>
+#include "api/value_handler.h"
 
 // tmStatistics(period, item): period "today", "yest", "week", "month" or
 // "lastmon"; item "ctime", "upvol", "dnvol", "total", "avgupvol",
@@ -16,6 +17,17 @@ int getMonthlyLimit(int argc, HandlerArgs& args, char* value);
 int getRestartHour(int argc, HandlerArgs& args, char* value);
 int getRestartMinute(int argc, HandlerArgs& args, char* value);
 int getRestartDay(int argc, HandlerArgs& args, char* value);
+
+// This module's rows of the template registry, in the registry's order.
+inline constexpr std::array<ValueHandlerRow, 7> kTrafficMeterValueHandlers{{
+    {"tmStatistics", tmStatistics},
+    {"getTrafficMeterEnabled", getTrafficMeterEnabled},
+    {"getTrafficMeterOptions", getTrafficMeterOptions},
+    {"getMonthlyLimit", getMonthlyLimit},
+    {"getRestartHour", getRestartHour},
+    {"getRestartMinute", getRestartMinute},
+    {"getRestartDay", getRestartDay},
+}};
 
 // Lets go of the segment (a test's router, and its segment, are gone).
 void tm_detachSegment();

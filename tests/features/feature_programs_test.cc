@@ -8,7 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "admission.h"
+#include "api/admission.h"
+#include "api/vocabulary.h"
 #include "common/nvram.h"
 #include "common/platform.h"
 #include "feature_test_support.h"
@@ -17,7 +18,6 @@
 #include "speed_test.h"
 #include "system_info.h"
 #include "traffic_meter.h"
-#include "vocabulary.h"
 
 namespace {
 

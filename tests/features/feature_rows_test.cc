@@ -1,21 +1,32 @@
 // Every template keyword of the feature services reaches its handler
-// through the registry, in the registry's order.
+// through the assembled registry (the order itself is checked where the
+// registry is assembled).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <span>
 #include <string>
 
-#include "feature_handlers.h"
-#include "handler_registry.h"
+#include "api/handler_registry.h"
+#include "features/parental_control.h"
+#include "features/speed_test.h"
+#include "features/system_info.h"
+#include "features/traffic_meter.h"
 
 namespace {
 
+constexpr std::array<std::span<const ValueHandlerRow>, 4> kFeatureModules{
+    kParentalControlValueHandlers, kTrafficMeterValueHandlers, kSpeedTestValueHandlers, kSystemInfoValueHandlers};
+
 TEST(FeatureRows, EveryKeywordReachesItsHandler) {
-  for (const auto& row : features::kValueHandlers) {
-    std::string keyword(row.keyword);
-    const HandlerEntry* entry = sa_findHandler((keyword + "();").c_str());
-    ASSERT_NE(entry, nullptr) << keyword;
-    EXPECT_EQ(entry->keyword, keyword) << "a shorter keyword took the tag";
-    EXPECT_EQ(entry->handler, row.handler) << keyword;
+  for (auto rows : kFeatureModules) {
+    for (const auto& row : rows) {
+      std::string keyword(row.keyword);
+      const HandlerEntry* entry = sa_findHandler((keyword + "();").c_str());
+      ASSERT_NE(entry, nullptr) << keyword;
+      EXPECT_EQ(entry->keyword, keyword) << "a shorter keyword took the tag";
+      EXPECT_EQ(entry->handler, row.handler) << keyword;
+    }
   }
   const HandlerEntry* xml = sa_findHandler("getSupportFeatureListXML();");
   ASSERT_NE(xml, nullptr);
@@ -23,15 +34,6 @@ TEST(FeatureRows, EveryKeywordReachesItsHandler) {
   const HandlerEntry* stats = sa_findHandler("tmStatistics(week,avgupvol);");
   ASSERT_NE(stats, nullptr);
   EXPECT_STREQ(stats->keyword, "tmStatistics");
-}
-
-TEST(FeatureRows, RowsFollowTheRegistryOrder) {
-  auto registry = sa_handlerRegistry();
-  std::size_t at = 0;
-  for (const auto& row : features::kValueHandlers) {
-    while (at < registry.size() && row.keyword != registry[at].keyword) ++at;
-    EXPECT_LT(at, registry.size()) << row.keyword << " out of order";
-  }
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 // buffer and the response code of a reply that has not failed yet.
 #include <string>
 
+#include "api/response.h"
+#include "api/value_handler.h"
 #include "common/strutil.h"
-#include "response.h"
-#include "value_handler.h"
 
 namespace feature_test {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "admission.h"
+#include "api/admission.h"
 #include "common/nvram.h"
 #include "common/strutil.h"
 #include "feature_test_support.h"
