@@ -1,5 +1,7 @@
 #include "common/gwapi.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,9 +10,13 @@
 
 #include "common/locked_file.h"
 #include "common/nat_backend.h"
+#include "common/nft_nat.h"
 #include "common/sim_events.h"
 
-// The simulated NAT backend: rules and flags live in "/sim/nat.state".
+// The simulated NAT backend: rules and flags live in "/sim/nat.state". With
+// the sim setting nat=nftables the rules are real nftables rules instead
+// (common/nft_nat.h), allowed only in a network namespace of its own, never
+// the host's; the flags stay in the state file.
 
 namespace {
 
@@ -86,12 +92,62 @@ int set_flag(const char* call, const char* name, const std::string& value) {
   return 0;
 }
 
+bool nftables_chosen() {
+  char mode[32];
+  return sim_setting("nat", mode, sizeof mode) && std::strcmp(mode, "nftables") == 0;
+}
+
+// True when this thread's network namespace is not the one of process 1,
+// the machine's own. Anything unreadable counts as the machine's.
+bool in_own_network_namespace() {
+  struct stat self {};
+  struct stat init {};
+  if (stat("/proc/thread-self/ns/net", &self) != 0 || stat("/proc/1/ns/net", &init) != 0) return false;
+  return self.st_dev != init.st_dev || self.st_ino != init.st_ino;
+}
+
+// nat=nftables outside a namespace of its own: refused, said once per process.
+bool nftables_allowed(const char* call) {
+  if (in_own_network_namespace()) return true;
+  static bool said = false;
+  if (!said)
+    std::fprintf(stderr, "sim: nat=nftables refused: not in a network namespace of the router's own, "
+                         "the host's rules stay untouched\n");
+  said = true;
+  sim_event("denied %s: nat=nftables outside a router network namespace", call);
+  return false;
+}
+
+int nft_add(const char* external_port, const char* external_port2, const char* client, const char* internal_port,
+            const char* proto) {
+  if (!nftables_allowed("gwApi_natRuleAddForUpnp")) return -1;
+  int id = nft_nat::add_rule(external_port, external_port2, client, internal_port, proto);
+  sim_event("call gwApi_natRuleAddForUpnp %s %s %s %s %s -> %d (nftables)", external_port, external_port2, client,
+            internal_port, proto, id);
+  return id;
+}
+
+int nft_remove(long id) {
+  if (!nftables_allowed("gwApi_natRuleDel")) return 0;
+  int removed = nft_nat::remove_rule(id);
+  sim_event("call gwApi_natRuleDel %ld -> %d (nftables)", id, removed);
+  return removed;
+}
+
+int nft_remove_all() {
+  if (!nftables_allowed("gwApi_natRuleFlushForUpnp")) return -1;
+  int removed = nft_nat::remove_all_rules();
+  sim_event("call gwApi_natRuleFlushForUpnp -> %d (nftables)", removed);
+  return removed;
+}
+
 }  // namespace
 
 namespace nat_backend {
 
 int add_rule(const char* external_port, const char* external_port2, const char* client, const char* internal_port,
              const char* proto) {
+  if (nftables_chosen()) return nft_add(external_port, external_port2, client, internal_port, proto);
   LockedState locked;
   if (!locked.ok()) return -1;
   NatState& st = locked.state();
@@ -107,6 +163,7 @@ int add_rule(const char* external_port, const char* external_port2, const char* 
 }
 
 int remove_rule(long id) {
+  if (nftables_chosen()) return nft_remove(id);
   LockedState locked;
   if (!locked.ok()) return 0;
   auto& rules = locked.state().rules;
@@ -119,6 +176,20 @@ int remove_rule(long id) {
   }
   sim_event("call gwApi_natRuleDel %ld -> 0", id);
   return 0;
+}
+
+int remove_all_rules() {
+  if (nftables_chosen()) return nft_remove_all();
+  LockedState locked;
+  if (!locked.ok()) return -1;
+  auto& rules = locked.state().rules;
+  int removed = static_cast<int>(rules.size());
+  if (removed > 0) {
+    rules.clear();
+    locked.save();
+  }
+  sim_event("call gwApi_natRuleFlushForUpnp -> %d", removed);
+  return removed;
 }
 
 }  // namespace nat_backend
