@@ -1,5 +1,6 @@
 #include "common/gwapi.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -15,8 +16,8 @@
 
 // The simulated NAT backend: rules and flags live in "/sim/nat.state". With
 // the sim setting nat=nftables the rules are real nftables rules instead
-// (common/nft_nat.h), allowed only in a network namespace of its own, never
-// the host's; the flags stay in the state file.
+// (common/nft_nat.h), allowed only in a named network namespace made for the
+// router, never the host's; the flags stay in the state file.
 
 namespace {
 
@@ -97,21 +98,34 @@ bool nftables_chosen() {
   return sim_setting("nat", mode, sizeof mode) && std::strcmp(mode, "nftables") == 0;
 }
 
-// True when this thread's network namespace is not the one of process 1,
-// the machine's own. Anything unreadable counts as the machine's.
-bool in_own_network_namespace() {
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// True when this thread's network namespace was made for the router: it is
+// one of the named namespaces ("ip netns add", under /run/netns) and not
+// the one of process 1, the machine's own, when that can be read.
+bool in_router_network_namespace() {
   struct stat self {};
+  if (stat("/proc/thread-self/ns/net", &self) != 0) return false;
   struct stat init {};
-  if (stat("/proc/thread-self/ns/net", &self) != 0 || stat("/proc/1/ns/net", &init) != 0) return false;
-  return self.st_dev != init.st_dev || self.st_ino != init.st_ino;
+  if (stat("/proc/1/ns/net", &init) == 0 && same_file(self, init)) return false;
+  DIR* named = opendir("/run/netns");
+  if (named == nullptr) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(named)) {
+    struct stat ns {};
+    std::string path = std::string("/run/netns/") + entry->d_name;
+    if (entry->d_name[0] != '.' && stat(path.c_str(), &ns) == 0 && same_file(self, ns)) found = true;
+  }
+  closedir(named);
+  return found;
 }
 
-// nat=nftables outside a namespace of its own: refused, said once per process.
+// nat=nftables outside such a namespace: refused, said once per process.
 bool nftables_allowed(const char* call) {
-  if (in_own_network_namespace()) return true;
+  if (in_router_network_namespace()) return true;
   static bool said = false;
   if (!said)
-    std::fprintf(stderr, "sim: nat=nftables refused: not in a network namespace of the router's own, "
+    std::fprintf(stderr, "sim: nat=nftables refused: not in a network namespace made for the router (ip netns); "
                          "the host's rules stay untouched\n");
   said = true;
   sim_event("denied %s: nat=nftables outside a router network namespace", call);
