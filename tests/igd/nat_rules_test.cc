@@ -3,7 +3,6 @@
 // state file, and with nftables rules that forward real packets between
 // network namespaces the test makes (WAN host, router, LAN host).
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -82,40 +81,6 @@ bool bind_any(const UniqueSocket& s, int port) {
   return bind(s.fd(), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
 }
 
-// Connects within the wait; false when refused or unanswered.
-bool connect_bounded(const UniqueSocket& s, const char* ip, int port) {
-  fcntl(s.fd(), F_SETFL, O_NONBLOCK);
-  sockaddr_in a = address(ip, port);
-  if (connect(s.fd(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS) return false;
-  pollfd p{s.fd(), POLLOUT, 0};
-  if (poll(&p, 1, kWaitMs) != 1) return false;
-  int error = 0;
-  socklen_t len = sizeof error;
-  getsockopt(s.fd(), SOL_SOCKET, SO_ERROR, &error, &len);
-  return error == 0;
-}
-
-// One HTTP exchange with a bounded wait: the whole reply by its length.
-std::string exchange(const char* ip, int port, const std::string& request) {
-  UniqueSocket s(SOCK_STREAM);
-  if (!connect_bounded(s, ip, port)) return "";
-  fcntl(s.fd(), F_SETFL, 0);
-  if (send(s.fd(), request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) return "";
-  std::string reply;
-  for (long end = now_ms() + 15000; now_ms() < end && readable(s.fd(), 15000);) {
-    char buf[4096];
-    ssize_t n = recv(s.fd(), buf, sizeof buf, 0);
-    if (n <= 0) break;
-    reply.append(buf, static_cast<std::size_t>(n));
-    std::size_t head = reply.find("\r\n\r\n");
-    std::size_t length = reply.find("CONTENT-LENGTH:");
-    if (head != std::string::npos && length != std::string::npos &&
-        reply.size() >= head + 4 + std::strtoul(reply.c_str() + length + 15, nullptr, 10))
-      break;
-  }
-  return reply;
-}
-
 void set_router_store() {
   for (auto [k, v] : {std::pair{"lan_ipaddr", "192.168.1.1"}, std::pair{"lan_netmask", "255.255.255.0"},
                       std::pair{"upnp_turn_on", "1"}, std::pair{"wan_proto", "static"},
@@ -135,7 +100,7 @@ TEST(NatStateFile, AStartOfPlindRemovesTheRulesOfTheRunBefore) {
   TempRouter r;
   set_router_store();
   auto igd = [](const PlindProcess& plind, const std::string& action, const Args& args) {
-    return fault_code(exchange("127.0.0.1", plind.port(), igd_test::request(kWanIpConnection, action, args)));
+    return fault_code(http_exchange("127.0.0.1", plind.port(), igd_test::request(kWanIpConnection, action, args)));
   };
   auto plind = std::make_unique<PlindProcess>(r);
   ASSERT_EQ(igd(*plind, "AddPortMapping", add_args(8080, "TCP")), 0);
@@ -213,7 +178,7 @@ class NatPackets : public ::testing::Test {
   // An IGD request as a LAN host sends it to the router.
   int igd(const std::string& action, const Args& args) {
     InNetns inside(*lan_);
-    return fault_code(exchange("192.168.1.1", plind_->port(), igd_test::request(kWanIpConnection, action, args)));
+    return fault_code(http_exchange("192.168.1.1", plind_->port(), igd_test::request(kWanIpConnection, action, args)));
   }
 
   int rules_in_router(int port, const char* proto) {
@@ -233,7 +198,7 @@ class NatPackets : public ::testing::Test {
     {
       InNetns inside(*wan_);
       client.open(SOCK_STREAM);
-      if (!connect_bounded(client, kRouterWan, port)) return false;
+      if (!connect_within(client.fd(), kRouterWan, port, kWaitMs)) return false;
     }
     if (!readable(server.fd(), kWaitMs)) return false;
     int accepted = accept4(server.fd(), nullptr, nullptr, SOCK_CLOEXEC);

@@ -94,9 +94,9 @@ int TestNetns::exec(const std::vector<std::string>& argv, std::string* output) c
   return run_program(full, output);
 }
 
-InNetns::InNetns(const TestNetns& ns) {
+InNetns::InNetns(const std::string& name) {
   home_ = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
-  int target = open(("/run/netns/" + ns.name()).c_str(), O_RDONLY | O_CLOEXEC);
+  int target = open(("/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
   ok_ = home_ >= 0 && target >= 0 && setns(target, CLONE_NEWNET) == 0;
   if (target >= 0) close(target);
 }

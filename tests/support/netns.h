@@ -39,7 +39,9 @@ class TestNetns {
 // opens and processes it forks belong there.
 class InNetns {
  public:
-  explicit InNetns(const TestNetns& ns);
+  explicit InNetns(const TestNetns& ns) : InNetns(ns.name()) {}
+  // A namespace by its "ip netns" name (one a test or the sim made).
+  explicit InNetns(const std::string& name);
   ~InNetns();
   InNetns(const InNetns&) = delete;
   InNetns& operator=(const InNetns&) = delete;
