@@ -7,6 +7,7 @@
 #include "routing.h"
 #include "set_engine.h"
 #include "wan_setters.h"
+#include "wireless_setters.h"
 #include "startup.h"
 
 int main() {
@@ -19,6 +20,7 @@ int main() {
   hooks.need_signal_httpd = needSignalHttpd;
   hooks.post_reply_actions = sa_postReplyActions;
   hooks.detect_wan_type = sa_detectWanType;
+  hooks.apply_open_security = sa_applyOpenSecurity;
   sa_setApiHooks(hooks);
   return plind_main();
 }

@@ -30,6 +30,7 @@
 #include "wan_ctl.h"
 #include "wan_setters.h"
 #include "wireless_ctl.h"
+#include "wireless_rows.h"
 
 int httpsetfunIndex = -1;
 int (*sa_httpHandOff)(int actionId) = nullptr;
@@ -42,10 +43,8 @@ constexpr int kActionFailed = 501;
 constexpr int kRefused = 702;
 constexpr std::size_t kSessionIdKept = 32;
 
-// Per-call counts of the QoS-rule and advanced radio arguments, kept by
-// their handlers.
+// Per-call count of the QoS-rule arguments, kept by their handlers.
 int cmdQoSItem = 0;
-int advancedWirelessItems = 0;
 
 bool is_one_of(int id, std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
@@ -146,9 +145,26 @@ constexpr std::int32_t kRouteKeywords[] = {
     keyword::NewRouteDestinationIP, keyword::NewRouteIPSubnetMask, keyword::NewRouteGatewayIP,
     keyword::NewRouteMetric,       keyword::NewStaticRouteIndex};
 
+// Setter modules' rows: the action's row, else the service's, else any.
+constexpr const setrows::Module* kSetterModules[] = {&kWirelessSetterModule};
+
+Setter module_setter(int service, int action, std::int32_t kw) {
+  Setter for_service = nullptr;
+  Setter for_any = nullptr;
+  for (const auto* m : kSetterModules)
+    for (const auto& row : m->setters) {
+      if (row.keyword != kw) continue;
+      if (row.scope == setrows::Scope::Action && row.which == action) return row.setter;
+      if (row.scope == setrows::Scope::Service && row.which == service) for_service = row.setter;
+      if (row.scope == setrows::Scope::AnyAction) for_any = row.setter;
+    }
+  return for_service != nullptr ? for_service : for_any;
+}
+
 // The handler of one argument; kNoHandler when its handler lives in a module
 // this router build does not have yet.
 int dispatch(int service, int action, std::int32_t kw, const char* value) {
+  if (Setter s = module_setter(service, action, kw)) return s(value);
   if (action == action::ResetAdminPassword) {
     switch (kw) {
       case keyword::NewPassword: return sa_resetPasswordNew(value);
@@ -194,16 +210,17 @@ int actions_without_arguments(int action, bool* handled) {
       dbg_print(3, "%s()\n", "sa_deleteBlockDeviceAll");
       zeloNvramConfig_set("ac_mac_list0", "");
       return 0;
-    // The allow-all step and the wireless-off period tables belong to the
-    // access-list and schedule modules.
+    // The allow-all step belongs to the access-list module.
     case action::EnableBlockDeviceForAll:
-    case action::DeleteTurnWirelessOffPeriodAll:
-    case action::Delete5GTurnWirelessOffPeriodAll:
       return kNoHandler;
     default:
-      *handled = false;
-      return 0;
+      break;
   }
+  for (const auto* m : kSetterModules)
+    for (const auto& row : m->without_arguments)
+      if (row.action == action) return row.run();
+  *handled = false;
+  return 0;
 }
 
 void run_wan_restart_if_pending(int status) {
@@ -227,11 +244,16 @@ int completion(int action, int status) {
       dbg_print(3, "%s setFunIndex: %d, cmdQoSItem: %d\n", q.label, action, cmdQoSItem);
       return kNoHandler;
     }
-  // Completions of the schedule, wireless and device modules.
-  if (is_one_of(action, {action::SetTurnWirelessOffPeriod, action::Set5GTurnWirelessOffPeriod,
-                         action::SetAdvancedWirelessSettings, action::SetDeviceInfoByMAC,
-                         action::SetVeltrixDeviceName}))
-    return kNoHandler;
+  for (const auto* m : kSetterModules)
+    for (const auto& row : m->completions) {
+      if (row.action != action) continue;
+      int result = row.complete(status);
+      // The period actions go on with the common end of the call.
+      if (action != action::SetTurnWirelessOffPeriod && action != action::Set5GTurnWirelessOffPeriod) return result;
+      status = result;
+    }
+  // Completions of the device module.
+  if (is_one_of(action, {action::SetDeviceInfoByMAC, action::SetVeltrixDeviceName})) return kNoHandler;
   run_wan_restart_if_pending(status);
   staticWanRequested = 0;
   return status;
@@ -300,7 +322,8 @@ int needSignalHttpd(int serviceIndex, int actionId) {
   if (handled) return early;
 
   cmdQoSItem = 0;
-  advancedWirelessItems = 0;
+  for (const auto* m : kSetterModules)
+    if (m->request.begin != nullptr) m->request.begin();
   staticRouteCount = 0;  // route arguments belong to one request
   sa_setCurrentArguments(cmd_data);
   sa_adminPasswordBeginRequest();
