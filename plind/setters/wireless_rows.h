@@ -196,8 +196,14 @@ consteval bool rows_unique() {
 }
 static_assert(rows_unique(), "two wireless rows for one keyword and scope");
 
-inline int complete_period_2g(int) { return sa_completeWirelessOffPeriod(OffBand::k2G); }
-inline int complete_period_5g(int) { return sa_completeWirelessOffPeriod(OffBand::k5G); }
+// A refused period argument stops the request before its other arguments:
+// storing what came before it would keep half a period and answer success.
+inline int complete_period_2g(int status) {
+  return status > 1 ? status : sa_completeWirelessOffPeriod(OffBand::k2G);
+}
+inline int complete_period_5g(int status) {
+  return status > 1 ? status : sa_completeWirelessOffPeriod(OffBand::k5G);
+}
 inline int delete_periods_2g() { return sa_deleteWirelessPeriodAll(OffBand::k2G); }
 inline int delete_periods_5g() { return sa_deleteWirelessPeriodAll(OffBand::k5G); }
 
