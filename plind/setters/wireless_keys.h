@@ -7,6 +7,7 @@
 
 #include "apply_flags.h"
 #include "nvram.h"
+#include "vocabulary.h"
 
 namespace wireless {
 
@@ -44,6 +45,25 @@ inline bool parse_switch(const char* value, bool* on) {
   if ((value[0] != '0' && value[0] != '1') || value[1] != '\0') return false;
   *on = value[0] == '1';
   return true;
+}
+
+// The common rule of the on/off handlers: "1" or "0" (else 702); nothing is
+// written when key already shows the requested state. *changed tells
+// whether key was written.
+struct Switch {
+  const char* key;
+  const char* on;
+  const char* off;
+};
+
+inline int apply_switch(const Switch& s, const char* value, bool* changed) {
+  bool on = false;
+  *changed = false;
+  if (!parse_switch(value, &on)) return rc::kInvalidValue;
+  if (is(s.key, s.on) == on) return rc::kSuccess;
+  set(s.key, on ? s.on : s.off);
+  *changed = true;
+  return rc::kSuccess;
 }
 
 }  // namespace wireless

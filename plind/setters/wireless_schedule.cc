@@ -116,12 +116,10 @@ int period_index(const char* value) {
 
 int set_off_switch(const char* log_name, const char* key, const char* value) {
   dbg_print(3, "%s(): inStr = %s\n", log_name, value);
-  bool on = false;
-  if (!parse_switch(value, &on)) return rc::kInvalidValue;
-  if (is(key, "Enable") == on) return rc::kSuccess;
-  set(key, on ? "Enable" : "Disable");
-  raise_changed();
-  return rc::kSuccess;
+  bool changed = false;
+  int r = apply_switch({key, "Enable", "Disable"}, value, &changed);
+  if (changed) raise_changed();
+  return r;
 }
 
 constexpr const char* kWeekDayLogNames[] = {"sa_setPeriodWeekDaySunday",   "sa_setPeriodWeekDayMonday",

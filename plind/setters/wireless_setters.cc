@@ -22,24 +22,6 @@ void log_value(const char* name, const char* value) { dbg_print(3, "%s(): inStr 
 
 // ---- Switches ---------------------------------------------------------------
 
-// The common rule of the on/off handlers: "1" or "0" (else 702); nothing is
-// written when key already shows the requested state.
-struct Switch {
-  const char* key;
-  const char* on;
-  const char* off;
-};
-
-int apply_switch(const Switch& s, const char* value, bool* changed) {
-  bool on = false;
-  *changed = false;
-  if (!parse_switch(value, &on)) return rc::kInvalidValue;
-  if (is(s.key, s.on) == on) return rc::kSuccess;
-  set(s.key, on ? s.on : s.off);
-  *changed = true;
-  return rc::kSuccess;
-}
-
 int set_radio_switch(const char* log_name, const char* family, const char* value) {
   log_value(log_name, value);
   bool changed = false;
