@@ -60,7 +60,7 @@ void generate_128(const char* passphrase, WepKeys* keys) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int digest_len = 0;
   if (EVP_Digest(input, sizeof input, digest, &digest_len, EVP_md5(), nullptr) != 1 || digest_len < kKey128Bytes) {
-    for (auto& key : keys->key) key[0] = '\0';
+    *keys = WepKeys{};
     return;
   }
   write_hex(digest, kKey128Bytes, keys->key[0]);
@@ -73,7 +73,7 @@ class KeyIndexName {
   operator const char*() const { return name_; }
 
  private:
-  char name_[40];
+  char name_[64];
 };
 
 KeyIndexName radio_key(const char* family, int index) { return KeyIndexName(RadioKey(family, "key"), index); }
@@ -146,7 +146,7 @@ int set_wep_auth(const char* log_name, const char* family, const char* value) {
 void generateWepKeys(const char* passphrase, int length_code, WepKeys* keys) {
   dbg_print(3, "%s()\n", "generateWepKeys");
   if (passphrase == nullptr || passphrase[0] == '\0') {
-    for (auto& key : keys->key) key[0] = '\0';
+    *keys = WepKeys{};
     return;
   }
   if (length_code == 1) generate_64(passphrase, keys);

@@ -2,9 +2,9 @@
 
 #include <strings.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 
 #include "log.h"
 #include "strutil.h"
@@ -256,7 +256,7 @@ constexpr const char* kSteeringIdentity[][2] = {
 constexpr const char* kEnterpriseSettings[] = {"en_secu_type", "wpa_gtk_rekey", "radius_ip", "radius_port",
                                                "radius_secret"};
 
-constexpr std::string_view k5GSuffix = "-5G";
+constexpr const char* k5GSuffix = "-5G";
 
 void steering_on() {
   set("enable_band_steering", "1");
@@ -272,8 +272,8 @@ void steering_off() {
   // The 5 GHz network is named after the 2.4 GHz one; the name is cut so
   // that the suffix always fits and the two names differ.
   char ssid[kSsidMax + 1];
-  copy_text(ssid, kSsidMax - k5GSuffix.size() + 1, zeloNvramConfig_get("wla_ssid"));
-  std::strncat(ssid, k5GSuffix.data(), k5GSuffix.size());
+  std::snprintf(ssid, sizeof ssid, "%.*s%s", static_cast<int>(kSsidMax - std::strlen(k5GSuffix)),
+                zeloNvramConfig_get("wla_ssid"), k5GSuffix);
   set("wlg_ssid", ssid);
   copy_key("wlg_passphrase", "wla_passphrase");
   copy_key("wlg_secu_type", "wla_secu_type");
