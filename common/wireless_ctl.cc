@@ -1,8 +1,0 @@
-#include "wireless_ctl.h"
-
-#include "sim_events.h"
-
-int reconfig_wlan(int restart) {
-  sim_event("call reconfig_wlan %d", restart);
-  return 0;
-}
