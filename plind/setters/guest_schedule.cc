@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "clock.h"
-#include "log.h"
-#include "nvram.h"
-#include "platform.h"
-#include "vocabulary.h"
+#include "common/clock.h"
+#include "frame/log.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "api/vocabulary.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "log.h"
-#include "strutil.h"
-#include "vocabulary.h"
-#include "wireless_ctl.h"
+#include "frame/log.h"
+#include "common/strutil.h"
+#include "api/vocabulary.h"
+#include "common/wireless_ctl.h"
 #include "wireless_keys.h"
 
 using namespace wireless;

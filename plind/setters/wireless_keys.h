@@ -5,9 +5,9 @@
 // adds "_2" ("wla_ssid_2").
 #include <cstdio>
 
-#include "apply_flags.h"
-#include "nvram.h"
-#include "vocabulary.h"
+#include "api/engine_state.h"
+#include "common/nvram.h"
+#include "api/vocabulary.h"
 
 namespace wireless {
 

@@ -12,8 +12,8 @@
 
 #include "guest_schedule.h"
 #include "guest_wifi.h"
-#include "set_rows.h"
-#include "vocabulary.h"
+#include "api/set_rows.h"
+#include "api/vocabulary.h"
 #include "wireless_schedule.h"
 #include "wireless_security.h"
 #include "wireless_setters.h"
@@ -102,8 +102,10 @@ inline constexpr ByBand kGuestKeywords[] = {
     {keyword::Schedule,         {bound<sa_setGuestWiFiSche, 0>,      bound<sa_setGuestWiFiSche, 1>,         bound<sa_setGuestWiFiSche, 2>}},
 };
 
-constexpr SetterRow any(std::int32_t kw, Setter s) { return {kw, Scope::AnyAction, -1, s}; }
-constexpr SetterRow in_action(int a, std::int32_t kw, Setter s) { return {kw, Scope::Action, a, s}; }
+using setrows::for_action;
+using setrows::for_service;
+constexpr SetterRow any(std::int32_t kw, Setter s) { return setrows::for_any_action(kw, s); }
+constexpr SetterRow in_action(int a, std::int32_t kw, Setter s) { return for_action(kw, a, s); }
 
 // Keywords with one setter whatever the band.
 inline constexpr SetterRow kPlainRows[] = {
@@ -175,7 +177,7 @@ consteval std::array<SetterRow, kRowCount> build_rows() {
   std::size_t n = 0;
   for (const auto& row : kPlainRows) rows[n++] = row;
   for (const auto& k : kRadioKeywords) {
-    rows[n++] = {k.keyword, Scope::Service, kServiceWLANConfiguration, k.band[0]};
+    rows[n++] = for_service(k.keyword, kServiceWLANConfiguration, k.band[0]);
     for (const auto& b : kActionBands)
       if (!is_guest_action(b.action)) rows[n++] = in_action(b.action, k.keyword, k.band[b.band]);
   }
@@ -226,5 +228,9 @@ inline void begin_request() {
 }  // namespace wireless_rows
 
 inline constexpr setrows::Module kWirelessSetterModule{
-    wireless_rows::kSetterRows,       wireless_rows::kCompletions, wireless_rows::kWithoutArguments,
-    wireless_rows::kActionBands,      {wireless_rows::begin_request, nullptr}};
+    .setters = wireless_rows::kSetterRows,
+    .completions = wireless_rows::kCompletions,
+    .without_arguments = wireless_rows::kWithoutArguments,
+    .bands = wireless_rows::kActionBands,
+    .request = {wireless_rows::begin_request, nullptr},
+};

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "log.h"
-#include "strutil.h"
-#include "vocabulary.h"
+#include "frame/log.h"
+#include "common/strutil.h"
+#include "api/vocabulary.h"
 #include "wireless_keys.h"
 
 using namespace wireless;

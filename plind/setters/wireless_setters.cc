@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "log.h"
-#include "strutil.h"
-#include "vocabulary.h"
+#include "frame/log.h"
+#include "common/strutil.h"
+#include "api/vocabulary.h"
 #include "wireless_keys.h"
-#include "wireless_values.h"
+#include "values/wireless_values.h"
 
 using namespace wireless;
 
