@@ -18,6 +18,7 @@
 #include "feature_applets.h"
 #include "lang_applets.h"
 #include "wan_applets.h"
+#include "wireless_applets.h"
 
 namespace {
 
@@ -175,6 +176,8 @@ constexpr std::array kApplets{
     // Language updater (lang_applets.cc)
     Applet{"ping", applet_ping},
     Applet{"httpd", applet_httpd},
+    // Wireless schedules (wireless_applets.cc)
+    Applet{"scheact", applet_scheact},
     // Settings apply: routing table, WAN detection, service programs
     Applet{"route", applet_route},
     Applet{"wandetect", applet_wandetect},

@@ -15,6 +15,7 @@
 #include "setters/lan_time_setters.h"
 #include "setters/set_engine.h"
 #include "setters/wan_setters.h"
+#include "setters/wireless_rows.h"
 
 namespace wiring {
 namespace {
@@ -28,6 +29,7 @@ constexpr std::array kSetterModules{
     kDeviceConfigSetterModule,  // setters: language, traffic meter, media server, defaults
     kAdminPasswordSetterModule, // setters: admin password and its recovery
     kStaticRouteSetterModule,   // features: static routes
+    kWirelessSetterModule,      // setters: radios, wireless-off periods, guest networks
     kPendingSetterModule,       // rows of modules not built yet
 };
 
@@ -70,6 +72,7 @@ void assemble() {
   hooks.need_signal_httpd = needSignalHttpd;
   hooks.post_reply_actions = sa_postReplyActions;
   hooks.detect_wan_type = sa_detectWanType;
+  hooks.apply_open_security = sa_applyOpenSecurity;
   hooks.speedtest_start = sa_speedTestStart;
   hooks.speedtest_clear_error = sa_speedTestClearError;
   sa_setApiHooks(hooks);
