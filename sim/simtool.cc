@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "device_applets.h"
 #include "lang_applets.h"
 #include "route_ctl.h"
 #include "router_root.h"
@@ -183,6 +184,8 @@ constexpr std::array kApplets{
     Applet{"restart_all_processes", applet_noop},
     Applet{"insmod", applet_noop},
     Applet{"rmmod", applet_noop},
+    // Device settings: the usage-analytics agent
+    Applet{"aws_json", applet_aws_json},
 };
 
 }  // namespace

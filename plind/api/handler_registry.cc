@@ -5,6 +5,7 @@
 
 #include "core_handlers.h"
 #include "credentials.h"
+#include "http_handoff.h"
 #include "nvram.h"
 #include "portmap.h"
 #include "value_handlers.h"
@@ -175,7 +176,7 @@ constexpr std::array kRows{
     HandlerEntry{"sa_getPhysicalFlash", nullptr},  // values
     HandlerEntry{"sa_getAvailableFlash", nullptr},  // features
     HandlerEntry{"getQoSEnableStatus", nullptr},  // values
-    HandlerEntry{"getQoSRules", nullptr},  // api (web-server hand-off)
+    HandlerEntry{"getQoSRules", getQoSRules},
     HandlerEntry{"security_question1", security_question1},
     HandlerEntry{"security_question2", security_question2},
     HandlerEntry{"getBWCtrlEnableStatus", nullptr},  // values
