@@ -2,6 +2,7 @@
 // plind, with the sim's web server carrying out the rule changes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,7 +42,7 @@ class DeviceApp : public ::testing::Test {
   AppSession& start_plind() {
     app_.reset();
     app_ = std::make_unique<AppSession>(r_);
-    platform::register_process(app_->pid(), "plind");
+    platform::register_process(std::atoi(r_.read_file("/var/run/plind.pid").c_str()), "plind");
     std::string login = app_->call("DeviceConfig", "SOAPLogin", "<Username>admin</Username><Password>Adm1nPass</Password>");
     EXPECT_EQ(response_code(login), "000") << login;
     return *app_;

@@ -1,6 +1,6 @@
 #pragma once
-// The companion app against the real plind: one management request per
-// connection from 127.0.0.2, keeping the session cookie of its login.
+// A companion app on 127.0.0.2 talking to the real plind over TCP: logs in,
+// keeps its session cookie and returns whole replies.
 #include <string>
 
 #include "plind_process.h"
@@ -11,7 +11,6 @@ class AppSession {
  public:
   explicit AppSession(TempRouter& r) : plind_(r) {}
   std::string output() const { return plind_.output(); }
-  int pid() const { return plind_.pid(); }
 
   std::string call(const std::string& service, const std::string& action, const std::string& args) {
     std::string body = "<?xml version=\"1.0\"?><SOAP-ENV:Envelope><SOAP-ENV:Body><M:" + action + ">" + args +
