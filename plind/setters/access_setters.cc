@@ -66,6 +66,7 @@ int sa_allowAllDevices() {
 int sa_deleteBlockDeviceAll() {
   dbg_print(3, "%s()\n", "sa_deleteBlockDeviceAll");
   zeloNvramConfig_set(kAcListKey, "");
+  applyFlags.accessControlChanged = 1;  // the enforcing module still holds the old list
   return 0;
 }
 

@@ -11,7 +11,8 @@
 
 // EnableBlockDeviceForAll: access control on, every attached device allowed.
 int sa_allowAllDevices();
-// DeleteBlockDeviceAll: the stored list emptied.
+// DeleteBlockDeviceAll: the stored list emptied (and reloaded after the
+// reply, so no device stays blocked).
 int sa_deleteBlockDeviceAll();
 // NewBlockDeviceEnable: "access_control_mode"; the accelerator is off while
 // access control is on.

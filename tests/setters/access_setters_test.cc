@@ -132,8 +132,10 @@ TEST_F(AccessSetters, AllowAllEntersEveryAttachedDeviceAndStation) {
   EXPECT_EQ(name_of(kPhone), "--");
   EXPECT_NE(get(kAcListKey).find("00:11:22:33:44:55,1,2,--"), std::string::npos) << get(kAcListKey);
   EXPECT_NE(get(kAcListKey).find("02:00:00:00:00:07,1,0,--"), std::string::npos) << get(kAcListKey);
+  applyFlags.accessControlChanged = 0;
   EXPECT_EQ(sa_deleteBlockDeviceAll(), 0);
   EXPECT_EQ(get(kAcListKey), "");
+  EXPECT_EQ(applyFlags.accessControlChanged, 1) << "the enforcing module drops the old list";
 }
 
 }  // namespace
