@@ -41,6 +41,7 @@ class DeviceApp : public ::testing::Test {
   // plind as the router starts it, registered so the web server may answer it.
   AppSession& start_plind() {
     app_.reset();
+    std::filesystem::remove(r_.path("/var/run/plind.pid"));  // the new daemon's pid, not the old one's
     app_ = std::make_unique<AppSession>(r_);
     platform::register_process(std::atoi(r_.read_file("/var/run/plind.pid").c_str()), "plind");
     std::string login = app_->call("DeviceConfig", "SOAPLogin", "<Username>admin</Username><Password>Adm1nPass</Password>");
