@@ -1,11 +1,11 @@
 // Simulated form of the device and accelerator calls.
-#include "device_ctl.h"
+#include "common/device_ctl.h"
 
 #include <cstdio>
 
-#include "access_control.h"
-#include "router_root.h"
-#include "sim_events.h"
+#include "common/access_control.h"
+#include "common/router_root.h"
+#include "common/sim_events.h"
 
 namespace {
 
