@@ -1,5 +1,6 @@
 // plind: the router's management SOAP and UPnP IGD control daemon.
 #include "admission.h"
+#include "http_handoff.h"
 #include "api_hooks.h"
 #include "igd.h"
 #include "listener.h"
@@ -20,5 +21,6 @@ int main() {
   hooks.post_reply_actions = sa_postReplyActions;
   hooks.detect_wan_type = sa_detectWanType;
   sa_setApiHooks(hooks);
+  sa_httpHandOff = sa_handleHTTPReqRsp;
   return plind_main();
 }

@@ -9,17 +9,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "access_setters.h"
 #include "admin_password_setters.h"
 #include "apply_flags.h"
 #include "arguments.h"
 #include "access_ctl_apply.h"
 #include "device_config_setters.h"
+#include "device_setters.h"
 #include "fdutil.h"
 #include "gwapi.h"
 #include "lan_time_setters.h"
 #include "log.h"
 #include "nvram.h"
 #include "platform.h"
+#include "qos_setters.h"
 #include "request_args.h"
 #include "response.h"
 #include "router_root.h"
@@ -42,10 +45,52 @@ constexpr int kActionFailed = 501;
 constexpr int kRefused = 702;
 constexpr std::size_t kSessionIdKept = 32;
 
-// Per-call counts of the QoS-rule and advanced radio arguments, kept by
-// their handlers.
-int cmdQoSItem = 0;
+// Per-call count of the advanced radio arguments, kept by their handlers.
 int advancedWirelessItems = 0;
+
+// Setter modules that export their rows; one line per module.
+constexpr const setrows::Module* kModules[] = {
+    &kAccessSetterModule,  // access-control list
+    &kQoSSetterModule,     // QoS switches and rules
+    &kDeviceSetterModule,  // port mappings, device names, user options, factory reset
+};
+
+// The module row for an argument: the action's row wins over the service's,
+// which wins over a row for any action.
+setrows::Setter module_setter(int service, int action, std::int32_t kw) {
+  setrows::Setter found[3] = {};
+  for (const setrows::Module* module : kModules)
+    for (const auto& row : module->setters) {
+      if (row.keyword != kw) continue;
+      if (row.scope == setrows::Scope::Action && row.which == action) found[0] = row.setter;
+      if (row.scope == setrows::Scope::Service && row.which == service) found[1] = row.setter;
+      if (row.scope == setrows::Scope::AnyAction) found[2] = row.setter;
+    }
+  for (setrows::Setter setter : found)
+    if (setter) return setter;
+  return nullptr;
+}
+
+const setrows::NoArgumentRow* module_action(int action) {
+  for (const setrows::Module* module : kModules)
+    for (const auto& row : module->without_arguments)
+      if (row.action == action) return &row;
+  return nullptr;
+}
+
+const setrows::CompletionRow* module_completion(int action) {
+  for (const setrows::Module* module : kModules)
+    for (const auto& row : module->completions)
+      if (row.action == action) return &row;
+  return nullptr;
+}
+
+void run_request_hooks(bool begin) {
+  for (const setrows::Module* module : kModules) {
+    void (*hook)() = begin ? module->request.begin : module->request.end;
+    if (hook) hook();
+  }
+}
 
 bool is_one_of(int id, std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
@@ -149,6 +194,7 @@ constexpr std::int32_t kRouteKeywords[] = {
 // The handler of one argument; kNoHandler when its handler lives in a module
 // this router build does not have yet.
 int dispatch(int service, int action, std::int32_t kw, const char* value) {
+  if (setrows::Setter setter = module_setter(service, action, kw)) return setter(value);
   if (action == action::ResetAdminPassword) {
     switch (kw) {
       case keyword::NewPassword: return sa_resetPasswordNew(value);
@@ -166,10 +212,8 @@ int dispatch(int service, int action, std::int32_t kw, const char* value) {
       if (service == kServiceWANIPConnection) return sa_setRemoteManagementEnableOrDisable(value);
       return kNoHandler;  // radio, WMM and schedule switches
     case keyword::NewConnectionType:
-      return action == action::AddQoSRule ? kNoHandler : sa_setWANConnectionType(value);
+      return sa_setWANConnectionType(value);
     case keyword::NewMACAddress:
-      if (is_one_of(action, {action::AddQoSRuleByMAC, action::DeleteBlockDeviceByMAC, action::SetBlockDeviceByMAC}))
-        return kNoHandler;
       return sa_setWANMACAddress(value);
     case keyword::NewPassword:
       if (action == action::UpdateAdminPassword) return sa_setAdminNewPassword(value);
@@ -189,14 +233,9 @@ int dispatch(int service, int action, std::int32_t kw, const char* value) {
 
 int actions_without_arguments(int action, bool* handled) {
   *handled = true;
+  if (const setrows::NoArgumentRow* row = module_action(action)) return row->run();
   switch (action) {
-    case action::DeleteBlockDeviceAll:
-      dbg_print(3, "%s()\n", "sa_deleteBlockDeviceAll");
-      zeloNvramConfig_set("ac_mac_list0", "");
-      return 0;
-    // The allow-all step and the wireless-off period tables belong to the
-    // access-list and schedule modules.
-    case action::EnableBlockDeviceForAll:
+    // The wireless-off period tables belong to the schedule module.
     case action::DeleteTurnWirelessOffPeriodAll:
     case action::Delete5GTurnWirelessOffPeriodAll:
       return kNoHandler;
@@ -212,25 +251,15 @@ void run_wan_restart_if_pending(int status) {
   applyFlags.wanRestartPending = 0;
 }
 
+// The action's own completion first: a result of 2 or more is the reply.
 int completion(int action, int status) {
-  struct QoSCount {
-    int action;
-    int items;
-    const char* label;
-  };
-  static constexpr QoSCount kQoSCounts[] = {
-      {action::AddQoSRule, 5, "SA_SETCMD_ADDQOSRULE"},
-      {action::AddQoSRuleByMAC, 4, "SA_SETCMD_ADDQOSRULEBYMAC"},
-      {action::AddQoSRuleByEthernetPort, 3, "SA_SETCMD_ADDQOSRULEBYETHERNETPORT"}};
-  for (const auto& q : kQoSCounts)
-    if (action == q.action && cmdQoSItem != q.items) {
-      dbg_print(3, "%s setFunIndex: %d, cmdQoSItem: %d\n", q.label, action, cmdQoSItem);
-      return kNoHandler;
-    }
-  // Completions of the schedule, wireless and device modules.
+  if (const setrows::CompletionRow* row = module_completion(action)) {
+    status = row->complete(status);
+    if (status > 1) return status;
+  }
+  // Completions of the schedule and wireless modules.
   if (is_one_of(action, {action::SetTurnWirelessOffPeriod, action::Set5GTurnWirelessOffPeriod,
-                         action::SetAdvancedWirelessSettings, action::SetDeviceInfoByMAC,
-                         action::SetVeltrixDeviceName}))
+                         action::SetAdvancedWirelessSettings}))
     return kNoHandler;
   run_wan_restart_if_pending(status);
   staticWanRequested = 0;
@@ -299,13 +328,14 @@ int needSignalHttpd(int serviceIndex, int actionId) {
   int early = actions_without_arguments(actionId, &handled);
   if (handled) return early;
 
-  cmdQoSItem = 0;
   advancedWirelessItems = 0;
+  run_request_hooks(true);
   staticRouteCount = 0;  // route arguments belong to one request
   sa_setCurrentArguments(cmd_data);
   sa_adminPasswordBeginRequest();
   bool refused = false;
   int status = apply_arguments(serviceIndex, actionId, &refused);
+  run_request_hooks(false);
   sa_adminPasswordEndRequest();
   sa_setCurrentArguments(nullptr);
   if (refused) return status;
