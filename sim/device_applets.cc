@@ -6,9 +6,9 @@
 
 #include <ctime>
 
-#include "platform.h"
-#include "router_root.h"
-#include "sim_events.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/sim_events.h"
 
 namespace {
 

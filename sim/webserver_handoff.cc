@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "nvram.h"
-#include "router_root.h"
-#include "sim_events.h"
-#include "wan_ctl.h"
+#include "common/nvram.h"
+#include "common/router_root.h"
+#include "common/sim_events.h"
+#include "common/wan_ctl.h"
 
 namespace {
 

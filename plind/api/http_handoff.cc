@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "log.h"
-#include "nvram.h"
-#include "platform.h"
-#include "router_root.h"
-#include "strutil.h"
+#include "frame/log.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
 #include "template_expand.h"
 #include "vocabulary.h"
-#include "wan_ctl.h"
+#include "common/wan_ctl.h"
 
 volatile std::sig_atomic_t sa_httpWaiting = 0;
 

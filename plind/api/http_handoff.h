@@ -7,6 +7,7 @@
 // the number on the first line of "/tmp/tmp_upnp_sa_response.txt" (the rule
 // list follows it for the list request). The answer file is never removed,
 // so a web server that does not answer leaves the previous answer in place.
+#include <array>
 #include <csignal>
 #include <cstdint>
 
@@ -40,3 +41,9 @@ void sa_handle_remote_signal(int sig);
 
 // Value handler: the web server's QoS rules, one per line, as it wrote them.
 int getQoSRules(int argc, HandlerArgs& args, char* value);
+
+// The hand-off's value handler, for the registry the composition root
+// assembles.
+inline constexpr std::array<ValueHandlerRow, 1> kHandOffValueHandlers{{
+    {"getQoSRules", getQoSRules},
+}};

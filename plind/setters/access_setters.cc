@@ -3,12 +3,12 @@
 #include <cstring>
 #include <strings.h>
 
-#include "access_control.h"
-#include "apply_flags.h"
-#include "device_ctl.h"
-#include "log.h"
-#include "mac_text.h"
-#include "nvram.h"
+#include "common/access_control.h"
+#include "api/engine_state.h"
+#include "common/device_ctl.h"
+#include "frame/log.h"
+#include "api/mac_text.h"
+#include "common/nvram.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 //
 // An access-list entry needs a MAC and an Allow/Block word; whichever
 // arrives second, in this request or a later one, completes it.
-#include "set_rows.h"
-#include "vocabulary.h"
+#include "api/set_rows.h"
+#include "api/vocabulary.h"
 
 // EnableBlockDeviceForAll: access control on, every attached device allowed.
 int sa_allowAllDevices();

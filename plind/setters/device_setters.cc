@@ -8,26 +8,19 @@
 #include <cstring>
 #include <strings.h>
 
-#include "access_control.h"
-#include "board_serial.h"
-#include "device_ctl.h"
-#include "factory_reset.h"
-#include "log.h"
-#include "mac_text.h"
-#include "nvram.h"
-#include "password_digest.h"
-#include "platform.h"
-#include "portmap.h"
-#include "router_root.h"
-#include "soap_frame.h"
-#include "strutil.h"
+#include "common/board_serial.h"
+#include "common/device_ctl.h"
+#include "firmware/factory_reset.h"
+#include "frame/log.h"
+#include "api/mac_text.h"
+#include "common/nvram.h"
+#include "api/password_digest.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
 
 namespace {
 
-constexpr int kIconChoiceMax = 256;
-constexpr std::size_t kCustomNameMax = 64;
-constexpr const char* kMacItem = "NewDeviceNameIconMac";
-constexpr const char* kNameItem = "NewDeviceCustomName";
 constexpr const char* kAnalyticsDir = "/tmp/media/nand/router-analytics/";
 constexpr const char* kAnalyticsAgent = "aws_json";
 
@@ -48,19 +41,6 @@ struct ResetGuard {
   bool request_ended = false;
 };
 ResetGuard resetGuard;
-
-int append_item(const char* name, const char* value) {
-  return soap_request_append(name, value) == 0 ? 0 : rc::kUnknownArgument;
-}
-
-int append_argument(std::int32_t kw, const char* value) { return append_item(sa_stringOut(kw), value); }
-
-// The item of that name among the first count, or null.
-const SoapArgument* find_item(const char* name, int count) {
-  for (int i = 0; i < count; ++i)
-    if (std::strcmp(soapRequestList[i].name, name) == 0) return &soapRequestList[i];
-  return nullptr;
-}
 
 void clear_reset_guard() {
   resetGuard.password_accepted = 0;
@@ -112,36 +92,6 @@ void start_or_wake_analytics_agent() {
 }
 
 }  // namespace
-
-int sa_setPortMappingAdd(const char* value) {
-  dbg_print(3, "%s(): inStr = %s\n", "sa_setPortMappingAdd", value);
-  return std::atoi(value) == 1 ? sa_addPortMapping(soapRequestNum) : sa_delPortMapping(soapRequestNum);
-}
-
-int sa_setDeviceNameIconMAC(const char* value) { return append_item(kMacItem, value); }
-int sa_setDeviceCustomName(const char* value) { return append_item(kNameItem, value); }
-int sa_setDeviceIconChoice(const char* value) { return sa_SetDeviceNameIconByMac(std::atoi(value)); }
-
-int sa_SetDeviceNameIconByMac(int iconChoice) {
-  dbg_print(3, "%s(%d)\n", "sa_SetDeviceNameIconByMac", iconChoice);
-  if (iconChoice > kIconChoiceMax) return rc::kUnknownArgument;
-  int count = soapRequestNum;
-  soapRequestNum = 0;
-  const SoapArgument* mac_item = find_item(kMacItem, count);
-  unsigned char mac[6];
-  if (mac_item == nullptr || mac_item->in_use != 1 || !sa_parseMacText(mac_item->value, mac))
-    return rc::kUnknownArgument;
-  const SoapArgument* name_item = find_item(kNameItem, count);
-  const char* custom = name_item ? name_item->value : "";
-  if (std::strlen(custom) > kCustomNameMax) return rc::kUnknownArgument;
-  char name[kCustomNameMax];
-  copy_text(name, sizeof name, custom);
-  load_ac_mac_list(0);
-  set_mac_devName(mac, name);
-  set_mac_status(mac, get_mac_status(mac));
-  save_ac_mac_list();
-  return 0;
-}
 
 int sa_setDeviceInfoMAC(const char* value) {
   dbg_print(3, "%s(): inStr = %s\n", "sa_setDeviceInfoMAC", value);
@@ -217,15 +167,11 @@ int sa_SerialNumber(const char* value) {
 void sa_resetDeviceSetterState() {
   deviceInfo = DeviceInfoStash{};
   resetGuard = ResetGuard{};
-  soapRequestNum = 0;
 }
 
 namespace device_setters {
 
-void begin_request() {
-  soapRequestNum = 0;
-  resetGuard.request_ended = false;
-}
+void begin_request() { resetGuard.request_ended = false; }
 
 // An earlier argument's refusal stands; the completion only logs.
 int complete_device_info(int status) {
@@ -245,11 +191,5 @@ int complete_router_name(int status) {
   }
   return 0;
 }
-
-int set_protocol(const char* value) { return append_argument(keyword::NewProtocol, value); }
-int set_external_port(const char* value) { return append_argument(keyword::NewExternalPort, value); }
-int set_internal_port(const char* value) { return append_argument(keyword::NewInternalPort, value); }
-int set_internal_client(const char* value) { return append_argument(keyword::NewInternalClient, value); }
-int set_description(const char* value) { return append_argument(keyword::NewPortMappingDescription, value); }
 
 }  // namespace device_setters

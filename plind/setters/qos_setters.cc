@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "apply_flags.h"
-#include "arguments.h"
-#include "log.h"
-#include "mac_text.h"
-#include "nvram.h"
+#include "api/engine_state.h"
+#include "api/arguments.h"
+#include "frame/log.h"
+#include "api/mac_text.h"
+#include "common/nvram.h"
 
 namespace {
 

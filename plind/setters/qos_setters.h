@@ -4,8 +4,8 @@
 // out. Those arguments wait in http_cmd_data (copied by the engine) until
 // ConfigurationFinished hands them over; their handlers count them, mark
 // the hand-off pending and rewrite a few values into the web server's codes.
-#include "set_rows.h"
-#include "vocabulary.h"
+#include "api/set_rows.h"
+#include "api/vocabulary.h"
 
 // Switches: 402 for a value other than the ones listed; 1 when the stored
 // state changed (see each), else 0.
@@ -51,6 +51,9 @@ inline constexpr setrows::SetterRow kSetters[] = {
     {keyword::NewConnectionType, Scope::Action, action::AddQoSRule, sa_setQoSConnectionType},
     {keyword::NewMACAddress, Scope::Action, action::AddQoSRuleByMAC, sa_setQoSMACAddress},
 };
+// The rule actions the web server carries out.
+inline constexpr int kWebServerActions[] = {action::UpdateQoSPriority, action::AddQoSRule, action::DeleteQoSRule,
+                                            action::AddQoSRuleByMAC, action::AddQoSRuleByEthernetPort};
 // The web server needs every argument of a new rule.
 inline constexpr setrows::CompletionRow kCompletions[] = {
     {action::AddQoSRule, complete_add_rule},
@@ -63,4 +66,5 @@ inline constexpr setrows::Module kQoSSetterModule{
     .setters = qos_setters::kSetters,
     .completions = qos_setters::kCompletions,
     .request = {qos_setters::begin_request, nullptr},
+    .web_server_actions = qos_setters::kWebServerActions,
 };

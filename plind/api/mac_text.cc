@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "netaddr.h"
+#include "common/netaddr.h"
 
 bool sa_parseMacText(const char* text, unsigned char (&mac)[6]) {
   std::size_t len = std::strlen(text);
