@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "applet_util.h"
 #include "common/nvram.h"
 #include "common/router_root.h"
 #include "common/sim_events.h"
@@ -26,25 +27,6 @@ constexpr int kDone = 0;
 constexpr int kRefused = 401;
 constexpr int kUnknownForm = 501;
 constexpr int kInvalid = 702;
-
-std::string read_file(const char* router_path) {
-  router::Path path(router_path);
-  std::string text;
-  std::FILE* f = path.ok() ? std::fopen(path, "re") : nullptr;
-  if (f == nullptr) return text;
-  char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
-  std::fclose(f);
-  return text;
-}
-
-void write_file(const char* router_path, const std::string& text) {
-  router::Path path(router_path);
-  std::FILE* f = path.ok() ? std::fopen(path, "we") : nullptr;
-  if (f == nullptr) return;
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
-}
 
 // The values arrive XML-escaped: "&amp;" and its kind are part of a value,
 // any other "&" separates two fields.
@@ -123,7 +105,7 @@ Request parse_request(const std::string& text) {
 
 std::vector<std::string> load_rules() {
   std::vector<std::string> rules;
-  std::string text = read_file(kSimQoSRules);
+  std::string text = read_text(kSimQoSRules);
   for (std::size_t start = 0; start < text.size();) {
     std::size_t nl = text.find('\n', start);
     if (nl == std::string::npos) nl = text.size();
@@ -136,7 +118,7 @@ std::vector<std::string> load_rules() {
 void store_rules(const std::vector<std::string>& rules) {
   std::string text;
   for (const auto& r : rules) text += r + "\n";
-  write_file(kSimQoSRules, text);
+  write_file_atomic(kSimQoSRules, text);
 }
 
 std::string rule_name(const std::string& rule) { return rule.substr(0, rule.find(';')); }
@@ -209,7 +191,7 @@ std::string serve(const Request& r) {
 }
 
 void signal_requester() {
-  std::string pid_text = read_file("/var/run/plind.pid");
+  std::string pid_text = read_text("/var/run/plind.pid");
   int pid = std::atoi(pid_text.c_str());
   if (pid > 1) platform_kill(pid, SIGILL);
 }
@@ -222,7 +204,7 @@ void sleep_real_seconds(long seconds) {
 
 }  // namespace
 
-void webserver_write_pid_file() { write_file("/var/run/httpd.pid", std::to_string(getpid()) + "\n"); }
+void webserver_write_pid_file() { write_file_atomic("/var/run/httpd.pid", std::to_string(getpid()) + "\n"); }
 
 void webserver_handle_handoff() {
   char mode[32];
@@ -232,10 +214,10 @@ void webserver_handle_handoff() {
     return;
   }
   if (std::strcmp(mode, "slow") == 0) sleep_real_seconds(sim_setting_long("httpd_delay", 8));
-  Request request = parse_request(read_file(kRequestFile));
+  Request request = parse_request(read_text(kRequestFile));
   bool from_plind = zeloNvramConfig_match("local_httpd_request_pid", "upnpd");
   std::string answer = from_plind ? serve(request) : std::to_string(kRefused) + "\n";
-  write_file(kAnswerFile, answer);
+  write_file_atomic(kAnswerFile, answer);
   sim_event("httpd SIGILL %s -> %.*s", request.path.c_str(), static_cast<int>(answer.find('\n')), answer.c_str());
   if (from_plind) signal_requester();
 }

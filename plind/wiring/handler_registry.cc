@@ -7,7 +7,11 @@
 
 #include "api/core_handlers.h"
 #include "api/http_handoff.h"
+#include "features/parental_control.h"
+#include "features/speed_test.h"
 #include "features/static_route.h"
+#include "features/system_info.h"
+#include "features/traffic_meter.h"
 #include "firmware/firmware_entry.h"
 #include "igd/portmap.h"
 #include "values/value_handlers.h"
@@ -222,6 +226,10 @@ constexpr std::array kHandlerModules = std::to_array<std::span<const ValueHandle
     values::kValueHandlers,
     kPortmapValueHandlers,
     kStaticRouteValueHandlers,
+    kParentalControlValueHandlers,
+    kTrafficMeterValueHandlers,
+    kSpeedTestValueHandlers,
+    kSystemInfoValueHandlers,
     kFirmwareValueHandlers,
 });
 

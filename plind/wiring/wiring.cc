@@ -6,6 +6,7 @@
 #include "api/api_hooks.h"
 #include "api/engine_state.h"
 #include "api/http_handoff.h"
+#include "features/speed_test.h"
 #include "features/static_route.h"
 #include "firmware/firmware_entry.h"
 #include "frame/routing.h"
@@ -79,6 +80,8 @@ void assemble() {
   hooks.need_signal_httpd = needSignalHttpd;
   hooks.post_reply_actions = sa_postReplyActions;
   hooks.detect_wan_type = sa_detectWanType;
+  hooks.speedtest_start = sa_speedTestStart;
+  hooks.speedtest_clear_error = sa_speedTestClearError;
   sa_setApiHooks(hooks);
   sa_httpHandOff = sa_handleHTTPReqRsp;
   sa_setFirmwareCalls(kFirmwareCalls);
