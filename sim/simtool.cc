@@ -15,6 +15,7 @@
 #include "common/router_root.h"
 #include "common/sim_events.h"
 #include "common/simproc.h"
+#include "device_applets.h"
 #include "feature_applets.h"
 #include "lang_applets.h"
 #include "wan_applets.h"
@@ -193,6 +194,8 @@ constexpr std::array kApplets{
     Applet{"nslookup", applet_nslookup},
     Applet{"cp", applet_cp},
     Applet{"uptime", applet_uptime},
+    // Device settings: the usage-analytics agent
+    Applet{"aws_json", applet_aws_json},
 };
 
 }  // namespace
