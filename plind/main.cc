@@ -2,6 +2,7 @@
 #include "admission.h"
 #include "api_hooks.h"
 #include "igd.h"
+#include "large_request.h"
 #include "listener.h"
 #include "router_root.h"
 #include "routing.h"
@@ -15,6 +16,7 @@ int main() {
   igd_fill_receivers(receivers);
   receivers.management = sa_method_check;
   upnp_set_receivers(receivers);
+  upnp_setLargeRequestCheck(sa_largeRequestLimit);
   ApiHooks hooks;
   hooks.need_signal_httpd = needSignalHttpd;
   hooks.post_reply_actions = sa_postReplyActions;
