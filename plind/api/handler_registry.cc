@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "config_backup.h"
 #include "core_handlers.h"
 #include "credentials.h"
 #include "nvram.h"
@@ -86,7 +87,7 @@ constexpr std::array kRows{
     HandlerEntry{"wlan_router_wps_pin", nullptr},  // values
     HandlerEntry{"port_mapping_num", port_mapping_num},
     HandlerEntry{"port_mapping_info", port_mapping_info},
-    HandlerEntry{"get_nvram_config", nullptr},  // firmware
+    HandlerEntry{"get_nvram_config", get_nvram_config},
     HandlerEntry{"get_static_route_tbl", get_static_route_tbl},
     HandlerEntry{"ap_serialNumber", nullptr},  // values
     HandlerEntry{"getallMACaddresses", nullptr},  // features

@@ -3,19 +3,11 @@
 // management API calls while it extracts arguments and sends replies.
 #include <cstddef>
 
-// Restores a configuration backup from its Base64 text (NewConfigFile):
-// 0, 603 or 702.
-int sa_setConfiguration(const char* base64, std::size_t length);
+#include "config_backup.h"
+
 // Checks and writes an uploaded firmware image from its Base64 text
 // (NewFirmware): 0, 603 or 702.
 int sa_setFirmware(const char* base64, std::size_t length);
-
-// Size of the buffer cfg_MakeBackupText fills: the Base64 text of the
-// backup and its NUL.
-inline constexpr std::size_t kBackupTextSize = 174797;
-// Writes the configuration backup as Base64 text into out; its length, or
-// -1 when no backup can be made.
-int cfg_MakeBackupText(char* out);
 
 // The downloaded image named by the last firmware check passed its checks
 // and waits to be written.
