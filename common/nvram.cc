@@ -107,15 +107,12 @@ bool build_defaults_area(std::uint8_t* area) {
     std::size_t out = 0;
     for (const auto& [k, v] : entries) {
       if (v.empty()) continue;
-      std::size_t need = k.size() + v.size() + 2;
-      if (out + need + 1 > kPayloadCapacity) {
+      std::size_t next = nvarea::append_entry(payload, out, kPayloadCapacity, k, v);
+      if (next == 0) {
         log_store("defaults do not fit, cut at", k.c_str());
         break;
       }
-      std::memcpy(payload + out, k.data(), k.size());
-      payload[out + k.size()] = '=';
-      std::memcpy(payload + out + k.size() + 1, v.c_str(), v.size() + 1);
-      out += need;
+      out = next;
     }
     payload[out++] = '\0';
     len = out;
