@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -223,13 +224,10 @@ const std::vector<Rule>& rules() {
   static const std::vector<Rule> kRules = {
       // The session cookie is 128 random hex digits, new at every login.
       {std::regex("sess_id=[0-9A-Fa-f]{128}"), "sess_id=<SESSION>"},
-      // Seconds since the sim router booted depend on how long the run took.
+      // Seconds since the sim router booted follow the host's clock and how
+      // long the run took.
       {std::regex("<NewUptime>[0-9]+</NewUptime>"), "<NewUptime><N></NewUptime>"},
       {std::regex("<SysUpTime>[^<]*</SysUpTime>"), "<SysUpTime><N></SysUpTime>"},
-      // The first read with a WAN address stamps the store with the date and
-      // time of the run.
-      {std::regex("[A-Z][a-z]+day, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}"),
-       "<DATE>"},
   };
   return kRules;
 }
@@ -322,6 +320,11 @@ void check_golden(const std::string& name, const std::string& actual) {
 
 // ---- the router -------------------------------------------------------------
 
+// Thursday, 1 Jan 2026 12:00:00 UTC.
+constexpr long kFixedClock = 1767268800;
+// Five days and some hours: six digits for the first million seconds.
+constexpr long kUptimeAtStart = 500000;
+
 class GoldenRouter {
  public:
   GoldenRouter() {
@@ -334,9 +337,13 @@ class GoldenRouter {
     for (const char* host : {"echo", "cat", "sleep", "true", "false"}) r_.link_program(host, std::string("/bin/") + host);
     r_.link_program("nvram", build_dir() + "/tools/nvram");
     r_.write_file("/sim/arp.tbl", "127.0.0.2 02:00:00:00:00:02\n127.0.0.3 02:00:00:00:00:03\n");
-    // The sim clock runs at normal speed: deferred steps must not race ahead
-    // of the requests that follow them.
-    r_.write_file("/sim/settings", "wan_link=1\n");
+    // The router's clock stands still at a fixed date (UTC), so dates the
+    // daemon writes are the same in every run. Boot was long enough ago that
+    // the uptime always has the same number of digits, which keeps the
+    // replies' lengths exact.
+    setenv("TZ", "UTC0", 1);
+    r_.write_file("/sim/settings", "wan_link=1\nclock=" + std::to_string(kFixedClock) +
+                                       "\nboot_time=" + std::to_string(time(nullptr) - kUptimeAtStart) + "\n");
     r_.write_file("/dev/console", "");
     r_.write_file("/dev/zelo_nat_cli", "");
     r_.write_file("/sim/bdg_dev.tbl", "192.168.1.20 AA:BB:CC:00:00:20 0 laptop\n192.168.1.21 AA:BB:CC:00:00:21 1 phone\n");
