@@ -343,7 +343,7 @@ int commit_area(const std::uint8_t* area) {
     return -2;
   }
   store_release(control()->restored, 1);
-  sim_event("nvram commit area");
+  platform_trace("nvram commit area");
   return 0;
 }
 
