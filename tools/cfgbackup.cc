@@ -24,7 +24,7 @@
 #include <string_view>
 
 #include "backup_format.h"
-#include "nvram_area.h"
+#include "common/nvram_area.h"
 
 namespace {
 

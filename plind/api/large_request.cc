@@ -11,9 +11,9 @@
 #include "admission.h"
 #include "auth_failures.h"
 #include "client_mac.h"
+#include "common/strutil.h"
 #include "credentials.h"
 #include "sessions.h"
-#include "strutil.h"
 #include "vocabulary.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base64.h"
-#include "hd_cksum.h"
+#include "common/hd_cksum.h"
 
 namespace backup {
 namespace {

@@ -8,14 +8,16 @@
 #include <memory>
 #include <new>
 
-#include "board_model.h"
-#include "fdutil.h"
-#include "log.h"
-#include "nvram.h"
-#include "platform.h"
-#include "response.h"
-#include "vocabulary.h"
-#include "router_root.h"
+#include "api/engine_state.h"
+#include "api/vocabulary.h"
+#include "common/board_model.h"
+#include "common/fdutil.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "frame/log.h"
+
+static_assert(kBackupTextSize == backup::kTextSize, "the reply's buffer holds a whole backup text");
 
 namespace {
 

@@ -6,18 +6,15 @@
 // defaults file); the board model gives the backup magic.
 #include <array>
 #include <cstddef>
-#include <string_view>
 
 #include "backup_format.h"
-#include "value_handler.h"
+#include "api/api_hooks.h"
+#include "api/value_handler.h"
 
-// Size of the buffer cfg_MakeBackupText fills: the Base64 text of the
-// backup and its NUL.
-inline constexpr std::size_t kBackupTextSize = backup::kTextSize;
 inline constexpr const char* kBackupKeySetting = "cfg_backup_key";
 
 // Writes the configuration backup as Base64 text into out (kBackupTextSize
-// bytes); its length, or -1 when no backup can be made.
+// bytes, api/api_hooks.h); its length, or -1 when no backup can be made.
 int cfg_MakeBackupText(char* out);
 
 // Restores a configuration backup from its Base64 text (NewConfigFile):
@@ -30,15 +27,7 @@ int sa_setConfiguration(const char* base64, std::size_t length);
 // replaces by the backup text.
 int get_nvram_config(int argc, HandlerArgs& args, char* value);
 
-namespace firmware {
-
-struct HandlerRow {
-  std::string_view keyword;
-  ValueHandler handler;
-};
-
-inline constexpr std::array<HandlerRow, 1> kConfigBackupHandlers{{
+// This module's rows of the template registry.
+inline constexpr std::array<ValueHandlerRow, 1> kConfigBackupValueHandlers{{
     {"get_nvram_config", get_nvram_config},
 }};
-
-}  // namespace firmware

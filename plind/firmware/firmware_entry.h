@@ -1,8 +1,11 @@
 #pragma once
 // Entry points of the firmware and configuration-backup module that the
 // management API calls while it extracts arguments and sends replies.
+#include <array>
 #include <cstddef>
 
+#include "api/api_hooks.h"
+#include "api/value_handler.h"
 #include "config_backup.h"
 
 // Checks and writes an uploaded firmware image from its Base64 text
@@ -17,5 +20,9 @@ int ftpc_WriteImgToFlash();
 // The flash writer reported the image written.
 bool fw_flashWriteCompleted();
 
-// Polling budget in seconds of CheckAppNewFirmware (its CheckDurationSecond).
-extern int check_duration_time;
+// What the composition root installs for the management API.
+inline constexpr FirmwareCalls kFirmwareCalls{sa_setConfiguration,     sa_setFirmware,       cfg_MakeBackupText,
+                                              fw_downloadedImageReady, ftpc_WriteImgToFlash, fw_flashWriteCompleted};
+
+// The firmware module serves no template keyword yet; its rows go here.
+inline constexpr std::array<ValueHandlerRow, 0> kFirmwareValueHandlers{};

@@ -38,6 +38,8 @@ class BackupOverTcp : public BackupRouter {
 
   void start() {
     cookie_.clear();
+    // The fixture takes the daemon's pid from this file: never a stale one.
+    std::filesystem::remove(router_.path("/var/run/plind.pid"));
     plind_.emplace(router_);
     ASSERT_GT(plind_->pid(), 0);
   }
@@ -159,21 +161,16 @@ TEST_F(BackupOverTcp, OnlyAnAdmittedFileUploadGrowsPastTheRequestBuffer) {
 
 TEST_F(BackupOverTcp, DaemonKilledDuringARestoreBootsAWholeConfiguration) {
   std::mt19937 rng(14);
-  std::string text;
-  std::string old_area;
-  std::string new_area;
+  start();
+  login();
+  set({{"marker", "new"}});
+  zeloNvramConfig_save();
+  std::string new_area = committed();
+  std::string text = get_backup();
+  set({{"marker", "old"}});
+  zeloNvramConfig_save();
+  std::string old_area = committed();
   for (int run = 0; run < 4; ++run) {
-    start();
-    login();
-    if (text.empty()) {
-      set({{"marker", "new"}});
-      zeloNvramConfig_save();
-      new_area = committed();
-      text = get_backup();
-      set({{"marker", "old"}});
-      zeloNvramConfig_save();
-      old_area = committed();
-    }
     TcpClient c(plind_->port(), "127.0.0.2");
     c.send_all(request("SetConfiguration", "<NewConfigFile>" + text + "</NewConfigFile>",
                        "Cookie: sess_id=" + cookie_ + "\r\n"));
@@ -191,7 +188,7 @@ TEST_F(BackupOverTcp, DaemonKilledDuringARestoreBootsAWholeConfiguration) {
       zeloNvramConfig_save();
       old_area = committed();
     }
-    plind_.reset();
+    login();
   }
 }
 

@@ -8,10 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "apply_flags.h"
+#include "api/engine_state.h"
 #include "log.h"
 #include "nvram.h"
-#include "response.h"
 #include "router_fixture.h"
 
 namespace backup_test {
