@@ -231,6 +231,7 @@ constexpr std::array kHandlerModules = std::to_array<std::span<const ValueHandle
     kSpeedTestValueHandlers,
     kSystemInfoValueHandlers,
     kFirmwareValueHandlers,
+    kConfigBackupValueHandlers,
 });
 
 template <typename Range>

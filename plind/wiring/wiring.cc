@@ -6,9 +6,11 @@
 #include "api/api_hooks.h"
 #include "api/engine_state.h"
 #include "api/http_handoff.h"
+#include "api/large_request.h"
 #include "features/speed_test.h"
 #include "features/static_route.h"
 #include "firmware/firmware_entry.h"
+#include "frame/listener.h"
 #include "frame/routing.h"
 #include "igd/igd.h"
 #include "igd/portmap_items.h"
@@ -76,6 +78,7 @@ void assemble() {
   igd_fill_receivers(receivers);
   receivers.management = sa_method_check;
   upnp_set_receivers(receivers);
+  upnp_setLargeRequestCheck(sa_largeRequestLimit);
   ApiHooks hooks;
   hooks.need_signal_httpd = needSignalHttpd;
   hooks.post_reply_actions = sa_postReplyActions;
