@@ -1,6 +1,7 @@
 // plind: the router's management SOAP and UPnP IGD control daemon.
 #include "admission.h"
 #include "api_hooks.h"
+#include "fw_transfer.h"
 #include "igd.h"
 #include "listener.h"
 #include "router_root.h"
@@ -20,5 +21,6 @@ int main() {
   hooks.post_reply_actions = sa_postReplyActions;
   hooks.detect_wan_type = sa_detectWanType;
   sa_setApiHooks(hooks);
+  plind_set_download_complete_hook(ftpc_GotFile);
   return plind_main();
 }
