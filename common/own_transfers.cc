@@ -20,7 +20,12 @@ namespace {
 constexpr int kMaxTransfers = 32;
 pid_t g_transfers[kMaxTransfers];
 int g_count = 0;
+// Set when the kernel can't list our children: then any child of ours that
+// came back to us after a background start counts as one of its processes.
+bool g_children_unlisted = false;
 bool g_adopting = false;
+constexpr int kMaxChildren = 64;
+constexpr int kBackgroundWaitMs = 5000;
 
 bool listed(pid_t pid) {
   for (int i = 0; i < g_count; ++i)
@@ -47,6 +52,44 @@ pid_t parent_of(pid_t pid) {
   return static_cast<pid_t>(ppid);
 }
 
+// The children of this process; -1 when the kernel does not list them.
+int our_children(pid_t* out, int max) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/task/%d/children", static_cast<int>(getpid()), static_cast<int>(getpid()));
+  std::FILE* f = std::fopen(path, "re");
+  if (f == nullptr) return -1;
+  int n = 0;
+  int pid = 0;
+  while (n < max && std::fscanf(f, "%d", &pid) == 1) out[n++] = static_cast<pid_t>(pid);
+  std::fclose(f);
+  return n;
+}
+
+bool contains(const pid_t* list, int n, pid_t pid) {
+  for (int i = 0; i < n; ++i)
+    if (list[i] == pid) return true;
+  return false;
+}
+
+void forget(pid_t pid) {
+  for (int i = 0; i < g_count; ++i)
+    if (g_transfers[i] == pid) g_transfers[i] = g_transfers[--g_count];
+}
+
+// Processes an orphaned background child comes back to this process.
+void adopt_orphans() {
+  if (!g_adopting) g_adopting = prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0;
+}
+
+bool wait_for_end(pid_t pid, int timeout_ms) {
+  for (int waited = 0; waited <= timeout_ms; waited += 10) {
+    pid_t r = waitpid(pid, nullptr, WNOHANG);
+    if (r == pid || (r < 0 && errno != EINTR)) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
 bool is_child_or_running(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
 }  // namespace
@@ -64,9 +107,42 @@ void transfer_remember(pid_t pid) {
   if (g_count < kMaxTransfers) g_transfers[g_count++] = pid;
 }
 
-void transfer_adopt_background_children() {
-  if (g_adopting) return;
-  g_adopting = prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0;
+int transfer_start_background(char* const argv[], const char* output) {
+  adopt_orphans();
+  pid_t before[kMaxChildren];
+  int known = our_children(before, kMaxChildren);
+  int pid = transfer_start(argv, output);
+  if (pid <= 0 || !wait_for_end(pid, kBackgroundWaitMs)) return pid;
+  // The first process ended and was reaped: its id is free again.
+  forget(pid);
+  pid_t after[kMaxChildren];
+  int now = known < 0 ? -1 : our_children(after, kMaxChildren);
+  if (now < 0) {
+    g_children_unlisted = g_adopting;
+    return pid;
+  }
+  pid_t worker = pid;
+  for (int i = 0; i < now; ++i)
+    if (!contains(before, known, after[i])) {
+      transfer_remember(after[i]);
+      worker = after[i];
+    }
+  return worker;
+}
+
+bool transfer_wait_end(pid_t pid, int timeout_ms) {
+  if (!transfer_is_own(pid)) return false;
+  for (int waited = 0; waited <= timeout_ms; waited += 10) {
+    pid_t r = waitpid(pid, nullptr, WNOHANG);
+    if (r == pid) {
+      forget(pid);
+      return true;
+    }
+    // Not our child (still the child of its first process): poll it.
+    if (r < 0 && errno == ECHILD && ::kill(pid, 0) != 0) return true;
+    usleep(10000);
+  }
+  return false;
 }
 
 bool transfer_is_own(pid_t pid) {
@@ -74,9 +150,9 @@ bool transfer_is_own(pid_t pid) {
   if (listed(pid)) return true;
   pid_t parent = parent_of(pid);
   if (parent <= 0) return false;
-  bool own = listed(parent) || (g_adopting && parent == getpid());
+  bool own = listed(parent) || (g_children_unlisted && parent == getpid());
   // Still our child until reaped: remembering it lets it be reaped later.
-  if (own) transfer_remember(pid);
+  if (own && parent == getpid()) transfer_remember(pid);
   return own;
 }
 

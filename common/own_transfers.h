@@ -17,16 +17,22 @@
 // not start.
 int transfer_start(char* const argv[], const char* output);
 
+// For a program that goes to the background by itself (wget -b): starts it
+// as transfer_start does, waits (a few seconds at most) for its first
+// process to end and remembers the process it left running in its place,
+// which comes back to this process as its child. The pid of the process
+// that does the transfer (the first one when no other is known), or negative.
+int transfer_start_background(char* const argv[], const char* output);
+
+// Waits until a transfer of ours has ended (at most timeout_ms) and reaps
+// it. True when it ended.
+bool transfer_wait_end(pid_t pid, int timeout_ms);
+
 // Remembers a process this process started itself.
 void transfer_remember(pid_t pid);
 
-// Makes processes that a transfer of ours leaves behind (a download program
-// that goes to the background and ends its first process) come back to this
-// process when that first process ends, so they stay recognisable as ours.
-void transfer_adopt_background_children();
-
-// True for a transfer of ours: one we started, or the child of one, or an
-// orphan of one that came back to this process.
+// True for a transfer of ours: one we started or one it left running in its
+// place, or a child of one of them.
 bool transfer_is_own(pid_t pid);
 
 // Reaps remembered transfers and adopted children that have ended and

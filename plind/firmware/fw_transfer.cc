@@ -28,6 +28,8 @@ constexpr const char* kQuickModelFolder = "zk480";
 constexpr int kLogLineMax = 1024;
 constexpr int kPollsWithoutOutcome = 120;
 constexpr int kPollsWithoutLog = 1800;
+// Two tries of five seconds each, and the start of the program.
+constexpr int kQuickTransferLimitMs = 15000;
 
 void remove_router_file(const char* router_path) {
   router::Path path(router_path);
@@ -53,7 +55,7 @@ void lower_model(char* out, std::size_t size) {
 
 // Starts the download program in the background; every value is its own
 // argument, so nothing from the version file reaches a shell.
-void start_download(const char* model_folder, const char* file_name, const char* output, const char* log) {
+pid_t start_download(const char* model_folder, const char* file_name, const char* output, const char* log) {
   char cert[64], url[512], server[128];
   ca_certificate(cert, sizeof cert);
   zeloNvramConfig_read("ver_check_https_svr1", server, sizeof server);
@@ -66,10 +68,10 @@ void start_download(const char* model_folder, const char* file_name, const char*
   copy_text(out_path, sizeof out_path, output);
   char* const argv[] = {wget, b, tries, timeout, o, log_path, ca, cert, big_o, out_path, url, nullptr};
   transfer_reap_ended();
-  transfer_adopt_background_children();
-  transfer_start(argv, ">/dev/console");
+  pid_t pid = transfer_start_background(argv, ">/dev/console");
   dbg_print(3, "[upnp_sa] wget -b --tries=2 --timeout=5 -o %s --ca-certificate %s -O %s %s\n", log, cert, output,
             url);
+  return pid;
 }
 
 void start_transfer(const char* file_name, const char* output, const char* log) {
@@ -210,8 +212,10 @@ void wget_SendGetImageCmd() {
 }
 
 void wget_firmwareinfo(const char* file_name, const char* output) {
-  start_download(kQuickModelFolder, file_name, output, kQuickLog);
+  pid_t pid = start_download(kQuickModelFolder, file_name, output, kQuickLog);
   fw_wait(std::strcmp(file_name, "stringtable.dat") == 0 ? 2 : 1);
+  // The caller reads the output next: never while it is still being written.
+  if (pid > 0) transfer_wait_end(pid, kQuickTransferLimitMs);
 }
 
 int wget_GetLogStatus(const char* log_path) {
