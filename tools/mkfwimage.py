@@ -19,7 +19,7 @@ Every checksum is CRC-32 (IEEE 802.3, zlib's crc32), the router's
 calculate_checksum. All header numbers are big-endian.
 
 Options:
-  --config-file-name NAME  version file name (default fw_version.txt)
+  --config-file-name NAME  version file name (default fileinfo.txt)
   --note LINE              a release-note line, e.g. "o74=<MSG003>"
   --message LINE           a string-table line, e.g. "<MSG003>=Fixes\\More"
   --announce-size N        size line of the version file (default: the
@@ -94,7 +94,7 @@ def main():
     p.add_argument("--version", required=True)
     p.add_argument("--product", default="ZK480")
     p.add_argument("--out", required=True)
-    p.add_argument("--config-file-name", default="fw_version.txt")
+    p.add_argument("--config-file-name", default="fileinfo.txt")
     p.add_argument("--note", action="append", default=[])
     p.add_argument("--message", action="append", default=[])
     p.add_argument("--announce-size")

@@ -14,7 +14,7 @@ class FirmwareRouter {
  public:
   FirmwareRouter() : server_(r_) {
     r_.wan_ready();
-    r_.set("ver_check_config_file", "fw_version.txt");
+    r_.set("ver_check_config_file", "fileinfo.txt");
     r_.set("ver_check_stringtable_dat", "stringtable.dat");
     for (const char* applet : {"rm", "reboot"}) r_.router().link_program(applet, build_dir() + "/sim/simtool");
     make_partition(r_.router(), "/dev/mtd2", kSimKernelPartition);

@@ -50,7 +50,7 @@ TEST_F(TransferTest, CheckFindsANewerImageAndItsNotes) {
   EXPECT_STREQ(gFwVerionInfo.filename, "ZK480-V1.0.3.80.chk");
   EXPECT_EQ(run(apReleaseNote), "&nbsp;1. &nbsp Faster Wi-Fi&nbsp;2. &nbsp Fixes");
   std::string requests = f_.server().requests();
-  EXPECT_NE(requests.find("/zk480/main/fw_version.txt"), std::string::npos) << requests;
+  EXPECT_NE(requests.find("/zk480/main/fileinfo.txt"), std::string::npos) << requests;
   EXPECT_NE(requests.find("/zk480/main/stringtable.dat"), std::string::npos) << requests;
   EXPECT_EQ(run(getNewVersionWithNoCheck), "1.0.3.80");
 }
@@ -67,7 +67,7 @@ TEST_F(TransferTest, WorldwideFolderIsTriedSecond) {
   ASSERT_TRUE(f_.ready());
   f_.publish("K40P118T20_VELTRIX", "1.0.4.1", pattern(100, 1), "", "--folder ww");
   EXPECT_EQ(run(apNewVersion), "1.0.4.1");
-  EXPECT_NE(f_.server().requests().find("/zk480/ww/fw_version.txt"), std::string::npos);
+  EXPECT_NE(f_.server().requests().find("/zk480/ww/fileinfo.txt"), std::string::npos);
 }
 
 TEST_F(TransferTest, ExactArgumentsOfTheDownloadProgram) {
@@ -75,7 +75,7 @@ TEST_F(TransferTest, ExactArgumentsOfTheDownloadProgram) {
   f_.lr().set("cert_file", "x");  // shorter than 2 characters: the default bundle
   wget_SendGetCfgCmd(1);
   std::vector<std::string> args = f_.lr().recorded_args("wget");
-  std::string url = "https://" + f_.lr().get("ver_check_https_svr1") + "/zk480/main/fw_version.txt";
+  std::string url = "https://" + f_.lr().get("ver_check_https_svr1") + "/zk480/main/fileinfo.txt";
   std::vector<std::string> expected = {"-b", "--tries=2", "--timeout=5", "-o", "/tmp/wget-log-upnp-finfo",
                                        "--ca-certificate", "/opt/skyvent/certs/ca-bundle-mega.crt", "-O",
                                        "/tmp/firmwareCfg", url};
@@ -85,8 +85,8 @@ TEST_F(TransferTest, ExactArgumentsOfTheDownloadProgram) {
 TEST_F(TransferTest, CheckAppNewFirmwareBudget) {
   ASSERT_TRUE(f_.ready());
   f_.publish("K40P118T20_VELTRIX", "1.0.3.80", pattern(100, 1), "");
-  f_.server().misbehave("/zk480/main/fw_version.txt", "hang");
-  f_.server().misbehave("/zk480/ww/fw_version.txt", "hang");
+  f_.server().misbehave("/zk480/main/fileinfo.txt", "hang");
+  f_.server().misbehave("/zk480/ww/fileinfo.txt", "hang");
   struct Case {
     int seconds;
     int budget_after;
@@ -159,7 +159,7 @@ TEST_F(TransferTest, StopSignalsOnlyOurOwnTransfer) {
 
   ASSERT_TRUE(f_.ready());
   f_.publish("K40P118T20_VELTRIX", "1.0.3.80", pattern(1000, 3), "");
-  f_.server().misbehave("/zk480/main/fw_version.txt", "hang");
+  f_.server().misbehave("/zk480/main/fileinfo.txt", "hang");
   wget_SendGetCfgCmd(1);
   pid_t ours = 0;
   for (int i = 0; i < 500 && ours == 0; ++i, usleep(10000)) ours = transfer_own_pid_in("/var/run/wget.pid");
