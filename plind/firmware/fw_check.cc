@@ -8,7 +8,6 @@
 #include "fw_state.h"
 #include "fw_transfer.h"
 #include "fw_version.h"
-#include "gwapi.h"
 #include "hostres.h"
 #include "lang_text.h"
 #include "log.h"
@@ -18,24 +17,16 @@
 #include "router_root.h"
 #include "strutil.h"
 #include "wan_ctl.h"
+#include "wan_readiness.h"
 
 namespace {
 
 constexpr int kCheckRounds = 90;
 constexpr unsigned kRoundPause = 2;
 constexpr int kWanReadyPolls = 30;
-constexpr int kPingTimeoutSeconds = 30;
-constexpr const char* kLimitedBroadcast = "255.255.255.255";
 constexpr const char* kBudgetUsedCode = "002";
 
 bool nvram_is(const char* key, const char* value) { return zeloNvramConfig_match(key, value) != 0; }
-
-bool nat_running() {
-  int enabled = 0;
-  return gwApi_NatIsEnabled(&enabled) >= 1 && enabled != 0;
-}
-
-bool client_or_access_point() { return nvram_is("enable_ap_mode", "1") || nvram_is("enable_sta_mode", "1"); }
 
 bool wan_address_missing() {
   return nvram_is("wan_ipaddr", "0.0.0.0") || (nvram_is("wan_proto", "pppoe") && nvram_is("wan_ipaddr", "10.64.64.64"));
@@ -53,33 +44,16 @@ bool no_address_is_final() {
   return nvram_is("wan_proto", "dhcp");
 }
 
-int run_ping(char* const argv[]) { return _eval(argv, nullptr, kPingTimeoutSeconds, nullptr); }
-
-void wake_wan() {
-  char ping[] = "ping", c[] = "-c", one[] = "1";
-  if (!nat_running() || nvram_is("wan_ipaddr", "0.0.0.0")) {
-    char g[] = "-g", zero[] = "0", target[16];
-    copy_text(target, sizeof target, kLimitedBroadcast);
-    char* const argv[] = {ping, c, one, g, zero, target, nullptr};
-    run_ping(argv);
-  } else if (nvram_is("wan_proto", "bpa")) {
-    char target[64];
-    zeloNvramConfig_read("bpa_wake_addr", target, sizeof target);
-    char* const argv[] = {ping, c, one, target, nullptr};
-    run_ping(argv);
-  }
-}
-
 bool wan_ready() {
-  if (wan_address_missing() || !nat_running()) return false;
-  if (nvram_is("wan_dns", "0.0.0.0") && nvram_is("wan_dns1", "")) return false;
+  if (wan_address_missing() || !wan_nat_running()) return false;
+  if (!wan_dns_configured()) return false;
   char server[128];
   zeloNvramConfig_read("ver_check_ftp_svr1", server, sizeof server);
   return platform_gethostbyname(server) != nullptr;
 }
 
 bool wait_for_wan() {
-  wake_wan();
+  wan_wake_link();
   for (int poll = 0; poll < kWanReadyPolls; ++poll) {
     if (wan_ready()) return true;
     fw_wait(1);
@@ -97,7 +71,7 @@ int abort_check() {
 // Waits for the running transfer and retries once from the worldwide
 // folder; the completion step runs on a saved file.
 void await_with_retry(void (*start)(int), const char* log, const char* what, const char* ww_what) {
-  if (wget_GetLogStatus(log) == kLogSaved) {
+  if (wget_GetLogStatus(log) == kDownloadSaved) {
     dbg_print(3, "[upnp_sa] Download %s success\n", what);
     ftpc_GotFile();
     return;
@@ -105,7 +79,7 @@ void await_with_retry(void (*start)(int), const char* log, const char* what, con
   dbg_print(3, "[upnp_sa] Start to download 'ww' %s%s\n", ww_what, std::strcmp(ww_what, "cfg") == 0 ? "." : "...");
   firmware_update_file_not_found = 1;
   start(kTransferRunning);
-  if (wget_GetLogStatus(log) == kLogSaved) {
+  if (wget_GetLogStatus(log) == kDownloadSaved) {
     dbg_print(3, "[upnp_sa] Download 'ww' %s success\n", what);
     ftpc_GotFile();
     return;
@@ -187,14 +161,14 @@ int ver_InternetReachable() {
   if (!repeater) {
     char state[kLinkStateSize] = {};
     get_eth_link_status("eth0", state);
-    if (stristr(state, "Down") != nullptr && !client_or_access_point()) return 0;
+    if (stristr(state, "Down") != nullptr && !wan_client_or_access_point()) return 0;
   }
-  if (!nvram_is("wan_ipaddr", "0.0.0.0") || repeater || client_or_access_point()) {
+  if (!nvram_is("wan_ipaddr", "0.0.0.0") || repeater || wan_client_or_access_point()) {
     char host[128];
     zeloNvramConfig_read("internet_check_host", host, sizeof host);
     char ping[] = "ping", four[] = "-4", c[] = "-c", two[] = "2", j[] = "-j", five[] = "5";
     char* const argv[] = {ping, four, c, two, j, five, host, nullptr};
-    return run_ping(argv) == 0 ? 1 : 0;
+    return wan_ping(argv) == 0 ? 1 : 0;
   }
   return 0;
 }

@@ -23,7 +23,7 @@ namespace {
 constexpr unsigned kImageBlockSize = 0x20000;
 constexpr int kWriteAttempts = 4;
 constexpr std::size_t kMd5Piece = 1024;
-constexpr int kDownloadFailed = 501;
+constexpr int kInstallFailed = 501;
 constexpr const char* kRootfsDevice = "/dev/mtd3";
 constexpr const char* kKernelDevice = "/dev/mtd2";
 
@@ -46,14 +46,14 @@ bool download_image() {
   currentFtpcStatus = kFtpcNone;
   firmware_update_file_not_found = 0;
   wget_SendGetImageCmd();
-  if (wget_GetLogStatus(kImageLog) == kLogSaved) {
+  if (wget_GetLogStatus(kImageLog) == kDownloadSaved) {
     dbg_print(3, "[upnp_sa] Download image success\n");
     return true;
   }
   currentFtpcStatus = kFtpcNone;
   firmware_update_file_not_found = 1;
   wget_SendGetImageCmd();
-  if (wget_GetLogStatus(kImageLog) == kLogSaved) {
+  if (wget_GetLogStatus(kImageLog) == kDownloadSaved) {
     dbg_print(3, "[upnp_sa] Download 'ww' image success\n");
     return true;
   }
@@ -80,7 +80,7 @@ bool file_md5_upper(std::FILE* f, char (&hex)[33]) {
 int refuse_flash(std::FILE* f) {
   if (f) std::fclose(f);
   gWriteImg2FlashStatus = kFlashRefused;
-  return kDownloadFailed;
+  return kInstallFailed;
 }
 
 // One part of the image into its partition; false when it was not all
@@ -188,10 +188,10 @@ int sa_updateNewFirmware(const char* value) {
   zeloNvramConfig_set("RA_installFwUpgradeLatest", "1");
   zeloNvramConfig_set("RA_installByGuiApp", "APP");
   zeloNvramConfig_save();
-  if (!download_image()) return kDownloadFailed;
+  if (!download_image()) return kInstallFailed;
   ftpc_GotFile();
   g_verified_for_flash = gFtpcGetImgStatus == kImageVerified;
-  return g_verified_for_flash ? 0 : kDownloadFailed;
+  return g_verified_for_flash ? 0 : kInstallFailed;
 }
 
 bool fw_downloadedImageReady() {
@@ -227,7 +227,7 @@ int ftpc_WriteImgToFlash() {
   bool ok = (rootfs == 0 || write_part(kRootfsDevice, f, at, rootfs)) &&
             (kernel == 0 || write_part(kKernelDevice, f, at + static_cast<long>(rootfs), kernel));
   std::fclose(f);
-  if (!ok) return kDownloadFailed;
+  if (!ok) return kInstallFailed;
   dbg_print(3, "Run rm -rf /tmp/media/nand/kinetos/compiled-languages after firmware upgrade.");
   platform_system("rm -rf /tmp/media/nand/kinetos/compiled-languages");
   dbg_print(3, "Upgrade completed!!\n");

@@ -25,7 +25,6 @@ constexpr const char* kCertFolder = "/opt/skyvent/certs/";
 constexpr const char* kDefaultCaBundle = "ca-bundle-mega.crt";
 constexpr std::size_t kCertNameMax = 31;
 constexpr const char* kQuickModelFolder = "zk480";
-constexpr int kLogLineMax = 1024;
 constexpr int kPollsWithoutOutcome = 120;
 constexpr int kPollsWithoutLog = 1800;
 // Two tries of five seconds each, and the start of the program.
@@ -81,19 +80,6 @@ void start_transfer(const char* file_name, const char* output, const char* log) 
   char model[64];
   lower_model(model, sizeof model);
   start_download(model, file_name, output, log);
-}
-
-// Outcome of one reading of a log: the last status line decides; -1 none.
-int read_log_outcome(std::FILE* f) {
-  int result = -1;
-  char line[kLogLineMax];
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (std::strstr(line, "failed")) result = kLogFailed;
-    else if ((std::strstr(line, "No") && std::strstr(line, "data")) || std::strstr(line, "ERROR 404"))
-      result = kLogNotFound;
-    else if (std::strstr(line, "saved")) result = kLogSaved;
-  }
-  return result;
 }
 
 void stop_named_transfer(const char* log) {
@@ -221,19 +207,16 @@ void wget_firmwareinfo(const char* file_name, const char* output) {
 int wget_GetLogStatus(const char* log_path) {
   int result = -1;
   for (int attempts = 0;; ++attempts) {
-    router::Path path(log_path);
-    std::FILE* f = path.ok() ? std::fopen(path, "re") : nullptr;
-    if (f != nullptr) {
-      int outcome = read_log_outcome(f);
-      std::fclose(f);
-      if (outcome != -1) result = outcome;
-      if (result != -1 && result != kLogMissing) return result;
+    int outcome = download_log_status(log_path);
+    bool has_log = outcome != kDownloadPending;
+    if (has_log) {
+      if (outcome != 0) return outcome;
       if (result == -1 && attempts >= kPollsWithoutOutcome) return -1;
     }
     // No log yet, or still no status line in a log that came late.
-    if (f == nullptr || result == kLogMissing) {
-      if (attempts > kPollsWithoutLog) return kLogMissing;
-      result = kLogMissing;
+    if (!has_log || result == kDownloadPending) {
+      if (attempts > kPollsWithoutLog) return kDownloadPending;
+      result = kDownloadPending;
     }
     fw_wait(1);
   }

@@ -3,6 +3,7 @@
 // download program started with fixed arguments against the HTTPS update
 // server, the reading of its log, the stop command and the completion step
 // that turns the downloaded file into status values.
+#include "download_log.h"
 #include "fw_state.h"
 
 inline constexpr const char* kFirmwareCfgFile = "/tmp/firmwareCfg";
@@ -16,12 +17,6 @@ inline constexpr const char* kWgetPid = "/var/run/wget.pid";
 
 inline constexpr int kVersionFileMax = 18432;
 inline constexpr int kStringTableMax = 8192;
-
-// Transfer log outcomes.
-inline constexpr int kLogSaved = 240;
-inline constexpr int kLogFailed = 242;
-inline constexpr int kLogNotFound = 245;
-inline constexpr int kLogMissing = 250;
 
 // Starts the version-file, string-table and image transfers.
 void wget_SendGetCfgCmd(int status);
