@@ -95,13 +95,13 @@ int mtd_getinfo(int fd, MtdInfo* info) {
 }
 
 int mtd_unlock(int fd, std::uint32_t start, std::uint32_t length) {
-  return static_cast<long>(start) + length <= partition_size(fd) ? 0 : -1;
+  return std::int64_t{start} + length <= partition_size(fd) ? 0 : -1;
 }
 
 int mtd_erase(int fd, std::uint32_t start, std::uint32_t length) {
-  long block = erase_size();
+  auto block = static_cast<std::uint32_t>(erase_size());
   bool aligned = start % block == 0 && length % block == 0 && length > 0;
-  bool inside = static_cast<long>(start) + length <= partition_size(fd);
+  bool inside = std::int64_t{start} + length <= partition_size(fd);
   bool ok = aligned && inside && !fault(fd, "erase");
   sim_event("call mtd_erase %s %u %u -> %d", name_of(fd), start, length, ok ? 0 : -1);
   if (!ok) return -1;
