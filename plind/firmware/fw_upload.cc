@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "base64_decode.h"
+#include "base64.h"
 #include "firmware_entry.h"
 #include "fw_flash.h"
 #include "fw_image.h"
@@ -178,7 +178,7 @@ int sa_setFirmware(const char* base64, std::size_t length) {
     return refuse(kNoMemory);
   }
   std::size_t decoded = 0;
-  bool fits = sa_base64_decode(buffer.get(), &decoded, base64, length, kUploadBuffer) == 0;
+  bool fits = sa_base64_decode(buffer.get(), kUploadBuffer, &decoded, base64, length) == 0;
   dbg_print(3, "sa_base64_decode, len = %d\n", static_cast<int>(decoded));
   if (!fits || check_upload(buffer.get(), decoded) != 0) return refuse(kRefused);
   dbg_print(3, "SOAP firmware upgrade pass!!\n");

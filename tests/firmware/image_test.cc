@@ -272,6 +272,14 @@ TEST_F(UploadTest, WritesTheKernelAndItsTrailer) {
   EXPECT_EQ(rebootRequiredByClient, 1);
 }
 
+TEST_F(UploadTest, LineBrokenBase64IsTheSameImage) {
+  std::string kernel = pattern(70000, 18);
+  std::string text = base64(make_image("K40P118T20_VELTRIX", kernel, ""));
+  for (std::size_t at = 76; at < text.size(); at += 78) text.insert(at, "\r\n");
+  EXPECT_EQ(sa_setFirmware(text.data(), text.size()), 0);
+  EXPECT_EQ(r_.read_file("/dev/mtd2").substr(0, kernel.size()), kernel);
+}
+
 TEST_F(UploadTest, RefusalsWriteNothing) {
   std::string kernel = pattern(5000, 16);
   std::string corrupted = make_image("K40P118T20_VELTRIX", kernel, "");

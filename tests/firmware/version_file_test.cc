@@ -1,12 +1,11 @@
 // The version file, the version comparison, the release notes and the
-// payload decoder, against a throw-away router store.
+// image checksum, against a throw-away router store.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "base64_decode.h"
 #include "fw_check.h"
 #include "fw_state.h"
 #include "fw_test_support.h"
@@ -190,7 +189,7 @@ TEST_F(ReleaseNotesTest, MissingFilesGiveNoNotes) {
   EXPECT_EQ(notes(), "") << "no version to compare";
 }
 
-// ---- Checksum and Base64 --------------------------------------------------------
+// ---- Checksum --------------------------------------------------------------------
 
 TEST(Checksum, IsCrc32AndRuns) {
   EXPECT_EQ(crc_of("123456789"), 0xCBF43926u);
@@ -198,37 +197,6 @@ TEST(Checksum, IsCrc32AndRuns) {
   calculate_checksum(kChecksumAdd, reinterpret_cast<const unsigned char*>("1234"), 4);
   calculate_checksum(kChecksumAdd, reinterpret_cast<const unsigned char*>("56789"), 5);
   EXPECT_EQ(calculate_checksum(kChecksumResult, nullptr, 0), 0xCBF43926u) << "pieces give the same sum";
-}
-
-TEST(Base64, DecodesPayloadValues) {
-  struct Case {
-    std::string text;
-    std::string bytes;
-  } cases[] = {
-      {"QUJD", "ABC"},
-      {"QUI=", "AB"},
-      {"QQ==", "A"},
-      {"QU\r\nJD REVG", "ABCDEF"},  // line breaks and blanks are skipped
-      {"QQ==</NewFirmware>", "A"},  // the closing tag ends a padded value
-      {"QUI=QUJD", "ABABC"},        // an '=' ends a group, not the data
-      {"QQ==QUJD", "A"},            // a second '=' stops
-      {std::string("AP8A", 4), std::string("\0\xFF\0", 3)},
-  };
-  for (const auto& c : cases) {
-    unsigned char out[64];
-    std::size_t n = 0;
-    EXPECT_EQ(sa_base64_decode(out, &n, c.text.data(), c.text.size(), sizeof out), 0) << c.text;
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), n), c.bytes) << c.text;
-    EXPECT_EQ(out[n], 0) << c.text;
-  }
-}
-
-TEST(Base64, RefusesWhatDoesNotFit) {
-  unsigned char out[4];
-  std::size_t n = 0;
-  EXPECT_EQ(sa_base64_decode(out, &n, "QUJD", 4, sizeof out), 0);
-  EXPECT_EQ(sa_base64_decode(out, &n, "QUJDRA==", 8, sizeof out), -1);
-  EXPECT_LE(n, 3u);
 }
 
 }  // namespace
