@@ -1,5 +1,6 @@
 # Entry points: `make run` starts a simulated router, `make test` runs the
-# native sanitizer tests and the ARM unit tests under qemu-arm.
+# native sanitizer tests, the ARM unit tests under qemu-arm, and checks that
+# the ARM firmware build carries no simulated-router code.
 SHELL := /bin/bash
 .SHELLFLAGS := -eu -o pipefail -c
 
@@ -11,9 +12,10 @@ DEBUG ?= 3
 RELEASE_DIR := build/release
 ASAN_DIR := build/asan
 ARMHF_DIR := build/armhf
+FIRMWARE_DIR := build/armhf-firmware
 TOOLCHAIN := $(CURDIR)/cmake/arm-linux-gnueabihf.cmake
 
-.PHONY: all run build test test-native test-armhf deps clean
+.PHONY: all run build test test-native test-armhf test-firmware deps clean
 
 all: build
 
@@ -31,13 +33,14 @@ run: build
 	python3 sim/router up $(ROUTER_DIR) --build $(RELEASE_DIR) --foreground \
 	  --debug $(DEBUG) $(if $(PORT),--port $(PORT))
 
-# Both phases run even when the first fails, so one run shows every failure.
+# Every phase runs even when an earlier one fails, so one run shows every failure.
 test: deps
-	@native=ok; armhf=ok; \
+	@native=ok; armhf=ok; firmware=ok; \
 	$(MAKE) --no-print-directory test-native || native=FAILED; \
 	$(MAKE) --no-print-directory test-armhf || armhf=FAILED; \
-	echo "==== native: $$native, ARM under qemu: $$armhf ===="; \
-	[[ $$native == ok && $$armhf == ok ]]
+	$(MAKE) --no-print-directory test-firmware || firmware=FAILED; \
+	echo "==== native: $$native, ARM under qemu: $$armhf, firmware without sim: $$firmware ===="; \
+	[[ $$native == ok && $$armhf == ok && $$firmware == ok ]]
 
 test-native:
 	@echo "==== native build with sanitizers ($(ASAN_DIR)) ===="
@@ -55,5 +58,9 @@ test-armhf:
 	@echo "==== ARM unit tests under qemu-arm ===="
 	cd $(ARMHF_DIR) && ctest --output-on-failure -L unit -j$(JOBS)
 
+test-firmware:
+	@echo "==== ARM firmware build without the simulator ($(FIRMWARE_DIR)) ===="
+	JOBS=$(JOBS) scripts/check-firmware.sh $(FIRMWARE_DIR)
+
 clean:
-	rm -rf $(RELEASE_DIR) $(ASAN_DIR) $(ARMHF_DIR)
+	rm -rf $(RELEASE_DIR) $(ASAN_DIR) $(ARMHF_DIR) $(FIRMWARE_DIR)

@@ -12,7 +12,7 @@
 
 #include "fdutil.h"
 #include "router_root.h"
-#include "sim_events.h"
+#include "trace.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ int orlinWriteLog(const char* text, int length, unsigned int category) {
   if (text == nullptr || length < 0) return -1;
   std::size_t len = ::strnlen(text, static_cast<std::size_t>(length));
   if (len > kEventLogTextSize - 1) len = kEventLogTextSize - 1;
-  sim_event("call orlinWriteLog %.*s 0x%x", static_cast<int>(len), text, category);
+  platform_trace("call orlinWriteLog %.*s 0x%x", static_cast<int>(len), text, category);
 
   std::array<unsigned char, kEventLogRecordSize> record{};
   put_le32(record.data(), static_cast<std::uint32_t>(time(nullptr)));

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "router_root.h"
-#include "sim_events.h"
+#include "trace.h"
 
 namespace {
 
@@ -42,5 +42,5 @@ std::uint32_t calculate_checksum(int mode, const unsigned char* data, std::size_
 void create_upgrade_file() {
   router::Path path("/tmp/fw_upgrading");
   if (std::FILE* f = path.ok() ? std::fopen(path, "we") : nullptr) std::fclose(f);
-  sim_event("call create_upgrade_file");
+  platform_trace("call create_upgrade_file");
 }

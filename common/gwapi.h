@@ -5,8 +5,10 @@
 //   gwApi_NatIsEnabled: >= 1 query worked; *enabled != 0 when NAT is active
 // The others' results are ignored by the callers.
 //
-// The simulated backend keeps its state in "/sim/nat.state" under the router
-// root: "rule <id> <ext> <ext2> <client> <int> <proto>" lines and
+// common/gwapi.cc checks the rule arguments; a backend behind
+// nat_backend.h does the rest. The simulated backend (common/sim/gwapi.cc)
+// keeps its state in "/sim/nat.state" under the router root:
+// "rule <id> <ext> <ext2> <client> <int> <proto>" lines and
 // "flag <name> <value>" lines; identifiers are never reused.
 
 int gwApi_natRuleAddForUpnp(int count, char** argv);

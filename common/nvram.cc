@@ -18,7 +18,7 @@
 #include "fdutil.h"
 #include "nvram_area.h"
 #include "router_root.h"
-#include "sim_events.h"
+#include "trace.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ void store_release(std::uint32_t& word, std::uint32_t v) {
 
 void log_store(const char* what, const char* key) {
   std::fprintf(stderr, "nvram: %s %s\n", what, key);
-  sim_event("nvram %s %s", what, key);
+  platform_trace("nvram %s %s", what, key);
 }
 
 class FileLock {
@@ -307,7 +307,7 @@ int zeloNvramConfig_save() {
     log_store("commit failed", nvram::kCommittedPath);
     return -1;
   }
-  sim_event("nvram commit");
+  platform_trace("nvram commit");
   return 0;
 }
 
@@ -320,7 +320,7 @@ int load_defaults() {
     std::memcpy(to + kHeaderSize, g_scratch + kHeaderSize, len);
     return len;
   });
-  sim_event("nvram loaddefault");
+  platform_trace("nvram loaddefault");
   return rc == 0 ? zeloNvramConfig_save() : -1;
 }
 

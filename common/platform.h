@@ -43,10 +43,11 @@ long platform_time_scale();
 
 namespace platform {
 // Registers a process that the simulated router may signal by name
-// ("killall"); done for every background program the layer starts.
+// ("killall"); done for every background program the layer starts. A
+// firmware build keeps no register.
 void register_process(int pid, const char* name);
 // Rewrites a shell command for the simulated router. Returns false (with
 // the refused word in denied) when a program is not allowed or the command
-// uses shell syntax the simulator does not map.
+// uses shell syntax the simulator does not map. Simulated backend only.
 bool sim_map_command(const char* command, char* out, std::size_t out_size, char* denied, std::size_t denied_size);
 }  // namespace platform

@@ -17,6 +17,7 @@ int isValidNetworkAddr(const char* text);
 
 inline constexpr const char* kSimRouteTable = "/sim/routes";
 
+// Defined by the simulated backend only (common/sim/route_ctl.cc).
 namespace sim_routes {
 // "route -n" output of the simulated table.
 void print(std::FILE* out);

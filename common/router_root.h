@@ -11,8 +11,8 @@ namespace router {
 // variable. Empty when no usable root is configured.
 std::string_view root();
 
-// True when the platform layer runs inside a router root folder rather than
-// on real hardware (all builds except firmware images).
+// True in the simulated router. Only its backend (common/sim/) defines it: a
+// firmware build has no simulated form, and shared code never asks.
 bool simulated();
 
 // Daemons call this first; it prints why and returns false when the process

@@ -1,5 +1,6 @@
 #pragma once
-// Hooks of the simulated router. On real hardware they do nothing.
+// Hooks of the simulated router (common/sim/sim_events.cc). A firmware build
+// has none of them: shared platform code records through trace.h instead.
 //
 // Event log "/sim/events.log": one line per program run, platform call or
 // store event, for tests and people to follow what the daemons did.

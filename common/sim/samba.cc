@@ -1,6 +1,6 @@
-#include "samba.h"
+#include "common/samba.h"
 
-#include "sim_events.h"
+#include "common/sim_events.h"
 
 int samba_tdb_backup(const char* user, const char* password) {
   if (user == nullptr || password == nullptr) return -1;

@@ -1,11 +1,11 @@
-#include "arp_table.h"
+#include "common/arp_table.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 
-#include "router_root.h"
+#include "common/router_root.h"
 
 namespace {
 
@@ -52,6 +52,6 @@ void refresh_from_sim_cache(const char* table) {
 std::FILE* platform_open_arp_table() {
   router::Path table(kArpTablePath);
   if (!table.ok()) return nullptr;
-  if (router::simulated()) refresh_from_sim_cache(table);
+  refresh_from_sim_cache(table);
   return std::fopen(table, "re");
 }

@@ -1,4 +1,4 @@
-#include "simproc.h"
+#include "common/simproc.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "fdutil.h"
-#include "router_root.h"
+#include "common/fdutil.h"
+#include "common/router_root.h"
 
 namespace {
 

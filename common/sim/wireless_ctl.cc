@@ -1,6 +1,6 @@
-#include "wireless_ctl.h"
+#include "common/wireless_ctl.h"
 
-#include "sim_events.h"
+#include "common/sim_events.h"
 
 int reconfig_wlan(int restart) {
   sim_event("call reconfig_wlan %d", restart);

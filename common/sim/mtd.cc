@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "mtd.h"
-#include "router_root.h"
-#include "sim_events.h"
-#include "strutil.h"
+#include "common/mtd.h"
+#include "common/router_root.h"
+#include "common/sim_events.h"
+#include "common/strutil.h"
 
 namespace {
 

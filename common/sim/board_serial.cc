@@ -1,6 +1,6 @@
-#include "board_serial.h"
+#include "common/board_serial.h"
 
-#include "sim_events.h"
+#include "common/sim_events.h"
 
 // The simulated board's serial number is the sim setting "serial_number".
 int bd_read_sn(char* out) {

@@ -1,10 +1,10 @@
-#include "locked_file.h"
+#include "common/locked_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "router_root.h"
+#include "common/router_root.h"
 
 LockedLines::LockedLines(const char* router_path) {
   router::Path path(router_path);

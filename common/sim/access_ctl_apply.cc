@@ -1,6 +1,6 @@
-#include "access_ctl_apply.h"
+#include "common/access_ctl_apply.h"
 
-#include "sim_events.h"
+#include "common/sim_events.h"
 
 // The simulated router keeps no enforcing module: the calls are recorded so
 // their order can be followed.

@@ -1,16 +1,13 @@
-#include "natdev.h"
-
-#include <sys/ioctl.h>
+#include "common/natdev.h"
 
 #include <cerrno>
 #include <cstdio>
 
-#include "router_root.h"
-#include "sim_events.h"
-#include "strutil.h"
+#include "common/sim_events.h"
+#include "common/strutil.h"
 
+// The sim's device is a plain file: only the version request is answered.
 int nat_cli_ioctl(int fd, unsigned long request, void* arg) {
-  if (!router::simulated()) return ::ioctl(fd, request, arg);
   sim_event("call ioctl zelo_nat_cli 0x%lx", request);
   if (fd < 0) {
     errno = EBADF;

@@ -1,4 +1,4 @@
-#include "sim_events.h"
+#include "common/sim_events.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,16 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fdutil.h"
-#include "router_root.h"
+#include "common/fdutil.h"
+#include "common/router_root.h"
+#include "common/trace.h"
 
-void sim_event(const char* format, ...) {
-  if (!router::simulated()) return;
+namespace {
+
+void append_event(const char* format, va_list ap) {
   char line[1024];
-  va_list ap;
-  va_start(ap, format);
   int n = std::vsnprintf(line, sizeof line - 1, format, ap);
-  va_end(ap);
   if (n < 0) return;
   std::size_t len = static_cast<std::size_t>(n) < sizeof line - 1 ? static_cast<std::size_t>(n) : sizeof line - 2;
   // One line per event: embedded newlines would split it.
@@ -31,9 +30,25 @@ void sim_event(const char* format, ...) {
   if (fd.valid()) write_full(fd.get(), line, len);
 }
 
+}  // namespace
+
+void sim_event(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  append_event(format, ap);
+  va_end(ap);
+}
+
+// The shared layer's record is the sim's event log.
+void platform_trace(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  append_event(format, ap);
+  va_end(ap);
+}
+
 bool sim_setting(const char* name, char* out, std::size_t size) {
   if (size) out[0] = '\0';
-  if (!router::simulated()) return false;
   router::Path path(kSimSettings);
   std::FILE* f = path.ok() ? std::fopen(path, "re") : nullptr;
   if (f == nullptr) return false;

@@ -4,8 +4,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "mtd.h"
-#include "router_root.h"
+#include "common/mtd.h"
+#include "common/router_root.h"
 
 int mtd_open(const char* router_path) {
   router::Path path(router_path);

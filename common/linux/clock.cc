@@ -1,0 +1,3 @@
+#include "common/clock.h"
+
+std::time_t router_time() { return std::time(nullptr); }

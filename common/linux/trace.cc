@@ -1,0 +1,4 @@
+#include "common/trace.h"
+
+// Nothing is kept on the router: the calls act on the system itself.
+void platform_trace(const char*, ...) {}

@@ -1,0 +1,5 @@
+#include "common/wireless_ctl.h"
+
+#include "common/linux/unavailable.h"
+
+int reconfig_wlan(int) { return platform_unavailable("reconfig_wlan"); }

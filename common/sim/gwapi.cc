@@ -1,0 +1,152 @@
+#include "common/gwapi.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/locked_file.h"
+#include "common/nat_backend.h"
+#include "common/sim_events.h"
+
+// The simulated NAT backend: rules and flags live in "/sim/nat.state".
+
+namespace {
+
+struct Rule {
+  long id;
+  std::string fields;  // "<ext> <ext2> <client> <int> <proto>"
+};
+
+struct NatState {
+  std::vector<Rule> rules;
+  std::vector<std::pair<std::string, std::string>> flags;
+  long next_id = 1;
+
+  std::string flag(const std::string& name, const char* fallback) const {
+    for (const auto& [k, v] : flags)
+      if (k == name) return v;
+    return fallback;
+  }
+  void set_flag(const std::string& name, const std::string& value) {
+    for (auto& [k, v] : flags)
+      if (k == name) {
+        v = value;
+        return;
+      }
+    flags.emplace_back(name, value);
+  }
+};
+
+// The state file, locked for one operation.
+class LockedState {
+ public:
+  LockedState() : file_(kSimNatState) { load(); }
+  bool ok() const { return file_.ok(); }
+  NatState& state() { return state_; }
+
+  void save() {
+    std::string text;
+    char line[64];
+    std::snprintf(line, sizeof line, "next %ld\n", state_.next_id);
+    text += line;
+    for (const auto& r : state_.rules) text += "rule " + std::to_string(r.id) + " " + r.fields + "\n";
+    for (const auto& [k, v] : state_.flags) text += "flag " + k + " " + v + "\n";
+    file_.rewrite(text);
+  }
+
+ private:
+  void load() {
+    for (const std::string& line : file_.lines()) {
+      if (line.rfind("next ", 0) == 0) {
+        state_.next_id = std::atol(line.c_str() + 5);
+      } else if (line.rfind("rule ", 0) == 0) {
+        char* rest = nullptr;
+        long id = std::strtol(line.c_str() + 5, &rest, 10);
+        if (rest && *rest == ' ') state_.rules.push_back({id, rest + 1});
+      } else if (line.rfind("flag ", 0) == 0) {
+        std::size_t sp = line.find(' ', 5);
+        if (sp != std::string::npos) state_.flags.emplace_back(line.substr(5, sp - 5), line.substr(sp + 1));
+      }
+    }
+    if (state_.next_id < 1) state_.next_id = 1;
+  }
+
+  LockedLines file_;
+  NatState state_;
+};
+
+int set_flag(const char* call, const char* name, const std::string& value) {
+  sim_event("call %s %s", call, value.c_str());
+  LockedState locked;
+  if (!locked.ok()) return -1;
+  locked.state().set_flag(name, value);
+  locked.save();
+  return 0;
+}
+
+}  // namespace
+
+namespace nat_backend {
+
+int add_rule(const char* external_port, const char* external_port2, const char* client, const char* internal_port,
+             const char* proto) {
+  LockedState locked;
+  if (!locked.ok()) return -1;
+  NatState& st = locked.state();
+  long id = st.next_id++;
+  // The daemons use 5354 for "no rule installed": never hand it out.
+  if (id == 5354) id = st.next_id++;
+  st.rules.push_back({id, std::string(external_port) + " " + external_port2 + " " + client + " " + internal_port +
+                              " " + proto});
+  locked.save();
+  sim_event("call gwApi_natRuleAddForUpnp %s %s %s %s %s -> %ld", external_port, external_port2, client,
+            internal_port, proto, id);
+  return static_cast<int>(id);
+}
+
+int remove_rule(long id) {
+  LockedState locked;
+  if (!locked.ok()) return 0;
+  auto& rules = locked.state().rules;
+  for (auto it = rules.begin(); it != rules.end(); ++it) {
+    if (it->id != id) continue;
+    rules.erase(it);
+    locked.save();
+    sim_event("call gwApi_natRuleDel %ld -> 1", id);
+    return 1;
+  }
+  sim_event("call gwApi_natRuleDel %ld -> 0", id);
+  return 0;
+}
+
+}  // namespace nat_backend
+
+int gwApi_natUnhook(const char* interface_name) {
+  (void)interface_name;
+  return set_flag("gwApi_natUnhook", "wan_hook", "");
+}
+int gwApi_natLanHook(const char* interface_name) { return set_flag("gwApi_natLanHook", "lan_hook", interface_name ? interface_name : ""); }
+int gwApi_natHook(const char* interface_name) { return set_flag("gwApi_natHook", "wan_hook", interface_name ? interface_name : ""); }
+int gwApi_natEnable() { return set_flag("gwApi_natEnable", "nat_enabled", "1"); }
+int gwApi_natDisable() { return set_flag("gwApi_natDisable", "nat_enabled", "0"); }
+
+int gwApi_NatIsEnabled(int* enabled) {
+  if (enabled == nullptr) return 0;
+  long setting = sim_setting_long("nat_enabled", -1);
+  if (setting >= 0) {
+    *enabled = setting != 0;
+    return 1;
+  }
+  LockedState locked;
+  if (!locked.ok()) return 0;
+  *enabled = locked.state().flag("nat_enabled", "1") != "0";
+  return 1;
+}
+
+int gwApi_setDeviceListenPort(int service, int port, int enabled) {
+  return set_flag("gwApi_setDeviceListenPort", "listen_port", std::to_string(service) + " " + std::to_string(port) + " " + std::to_string(enabled));
+}
+int gwApi_blankstate_set(int blank) { return set_flag("gwApi_blankstate_set", "blank_state", std::to_string(blank)); }
+int gwApi_feature_set(int enabled) { return set_flag("gwApi_feature_set", "feature", std::to_string(enabled)); }
