@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "hostres.h"
-#include "nvram.h"
-#include "platform.h"
-#include "wan_readiness.h"
+#include "common/hostres.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/wan_readiness.h"
 
 namespace {
 

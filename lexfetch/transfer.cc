@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "download_log.h"
-#include "nvram.h"
-#include "own_transfers.h"
-#include "platform.h"
-#include "router_root.h"
-#include "strutil.h"
-#include "update_folder.h"
+#include "common/download_log.h"
+#include "common/nvram.h"
+#include "common/own_transfers.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
+#include "common/update_folder.h"
 
 namespace {
 

@@ -4,20 +4,20 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "firmware_entry.h"
+#include "api/engine_state.h"
+#include "api/response.h"
+#include "common/hostres.h"
+#include "common/lang_text.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
+#include "common/wan_ctl.h"
+#include "common/wan_readiness.h"
+#include "frame/log.h"
 #include "fw_state.h"
 #include "fw_transfer.h"
 #include "fw_version.h"
-#include "hostres.h"
-#include "lang_text.h"
-#include "log.h"
-#include "nvram.h"
-#include "platform.h"
-#include "response.h"
-#include "router_root.h"
-#include "strutil.h"
-#include "wan_ctl.h"
-#include "wan_readiness.h"
 
 namespace {
 

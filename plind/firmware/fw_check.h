@@ -3,7 +3,7 @@
 // against the update server, and the value handlers that drive it while a
 // reply is expanded (CheckNewFirmware, CheckAppNewFirmware,
 // GetCheckNewFirmwareResult, GetDashboardInternetStatus).
-#include "value_handler.h"
+#include "api/value_handler.h"
 
 // 1 when the router can reach the Internet, else 0.
 int ver_InternetReachable();

@@ -7,16 +7,16 @@
 #include <memory>
 #include <new>
 
+#include "common/fw_upgrade.h"
+#include "common/mtd.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/router_root.h"
 #include "firmware_entry.h"
+#include "frame/log.h"
 #include "fw_image.h"
 #include "fw_state.h"
 #include "fw_transfer.h"
-#include "fw_upgrade.h"
-#include "log.h"
-#include "mtd.h"
-#include "nvram.h"
-#include "platform.h"
-#include "router_root.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/fw_upgrade.h"
+#include "common/nvram.h"
+#include "common/router_root.h"
+#include "frame/log.h"
 #include "fw_transfer.h"
-#include "fw_upgrade.h"
-#include "log.h"
-#include "nvram.h"
-#include "router_root.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/lang_text.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
+#include "frame/log.h"
 #include "fw_check.h"
 #include "fw_state.h"
 #include "fw_transfer.h"
 #include "fw_version.h"
-#include "lang_text.h"
-#include "log.h"
-#include "router_root.h"
-#include "strutil.h"
 
 namespace {
 

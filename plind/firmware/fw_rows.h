@@ -1,24 +1,16 @@
 #pragma once
 // What the firmware module hands to the composition root: its value
-// handlers as {keyword, handler} rows, and its set-engine rows (the YesOrNo
-// argument of UpdateNewFirmware).
+// handlers as {keyword, handler} rows in the registry's order, and its
+// set-engine rows (the YesOrNo argument of UpdateNewFirmware).
 #include <array>
-#include <string_view>
 
+#include "api/set_rows.h"
+#include "api/value_handler.h"
+#include "api/vocabulary.h"
 #include "fw_check.h"
 #include "fw_flash.h"
-#include "set_rows.h"
-#include "value_handler.h"
-#include "vocabulary.h"
 
-namespace firmware {
-
-struct HandlerRow {
-  std::string_view keyword;
-  ValueHandler handler;
-};
-
-inline constexpr std::array<HandlerRow, 5> kValueHandlers{{
+inline constexpr std::array<ValueHandlerRow, 5> kFirmwareValueHandlers{{
     {"apNewVersion", apNewVersion},
     {"apAppNewVersion", apAppNewVersion},
     {"apReleaseNote", apReleaseNote},
@@ -26,10 +18,8 @@ inline constexpr std::array<HandlerRow, 5> kValueHandlers{{
     {"getNewVersionWithNoCheck", getNewVersionWithNoCheck},
 }};
 
-inline constexpr setrows::SetterRow kSetterRows[] = {
+inline constexpr setrows::SetterRow kFirmwareSetterRows[] = {
     {keyword::YesOrNo, setrows::Scope::Action, action::UpdateNewFirmware, sa_updateNewFirmware},
 };
 
-inline constexpr setrows::Module kFirmwareSetterModule{kSetterRows};
-
-}  // namespace firmware
+inline constexpr setrows::Module kFirmwareSetterModule{kFirmwareSetterRows};

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "firmware_entry.h"
+#include "api/engine_state.h"
 
 LatestFwVersionInfo gFwVerionInfo;
 LatestFwVersionInfo fwVersionInfo;
@@ -20,7 +20,6 @@ int firmware_update_file_not_found = 0;
 int imageHeaderLen = 0;
 ImageInfo image;
 ImageInfo uploadImage;
-int check_duration_time = 100;
 
 void latestFwVersionInfo_Reset2Default(LatestFwVersionInfo* info) {
   info->boardID[0] = '\0';

@@ -6,18 +6,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "board_model.h"
+#include "common/lang_text.h"
+#include "common/nvram.h"
+#include "common/own_transfers.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
+#include "common/update_folder.h"
+#include "frame/log.h"
+#include "frame/startup.h"
 #include "fw_image.h"
 #include "fw_version.h"
-#include "lang_text.h"
-#include "log.h"
-#include "nvram.h"
-#include "own_transfers.h"
-#include "platform.h"
-#include "router_root.h"
-#include "startup.h"
-#include "strutil.h"
-#include "update_folder.h"
+#include "values/board_model.h"
 
 namespace {
 

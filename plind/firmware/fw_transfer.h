@@ -3,7 +3,7 @@
 // download program started with fixed arguments against the HTTPS update
 // server, the reading of its log, the stop command and the completion step
 // that turns the downloaded file into status values.
-#include "download_log.h"
+#include "common/download_log.h"
 #include "fw_state.h"
 
 inline constexpr const char* kFirmwareCfgFile = "/tmp/firmwareCfg";

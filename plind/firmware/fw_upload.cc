@@ -7,16 +7,16 @@
 #include <memory>
 #include <new>
 
+#include "api/engine_state.h"
 #include "base64.h"
+#include "common/fw_upgrade.h"
+#include "common/mtd.h"
+#include "common/platform.h"
 #include "firmware_entry.h"
+#include "frame/log.h"
 #include "fw_flash.h"
 #include "fw_image.h"
 #include "fw_state.h"
-#include "fw_upgrade.h"
-#include "log.h"
-#include "mtd.h"
-#include "platform.h"
-#include "response.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "board_model.h"
-#include "log.h"
-#include "nvram.h"
-#include "strutil.h"
+#include "common/nvram.h"
+#include "common/strutil.h"
+#include "frame/log.h"
+#include "values/board_model.h"
 
 namespace {
 

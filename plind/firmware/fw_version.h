@@ -8,8 +8,8 @@
 // byte count, followed by release-note lines.
 #include <cstddef>
 
-#include "device_values.h"
 #include "fw_state.h"
+#include "values/device_values.h"
 
 // The running firmware, "V" and four decimal fields.
 inline constexpr const char* kRunningFirmwareVersion = values::kFirmwareVersion;

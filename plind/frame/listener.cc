@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
 #include "log.h"
-#include "nvram.h"
-#include "platform.h"
-#include "router_root.h"
 #include "routing.h"
 #include "startup.h"
-#include "strutil.h"
 
 int http_sockfd = -1;
 

@@ -16,7 +16,7 @@
 #include "fw_transfer.h"
 #include "mtd.h"
 #include "nvram.h"
-#include "response.h"
+#include "engine_state.h"
 #include "router_fixture.h"
 
 namespace {

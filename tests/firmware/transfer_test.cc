@@ -18,6 +18,7 @@
 #include "fw_transfer.h"
 #include "fw_router.h"
 #include "own_transfers.h"
+#include "engine_state.h"
 #include "response.h"
 
 namespace {

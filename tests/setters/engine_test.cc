@@ -47,7 +47,6 @@ TEST_F(Engine, ArgumentOfAnotherActionGives401AfterEarlierOnesApplied) {
 
 TEST_F(Engine, KeywordsOfLaterModulesHaveNoHandler) {
   EXPECT_EQ(apply(kServiceWLANConfiguration, action::SetSSID, {{"NewSSID", "home"}}), 402);
-  EXPECT_EQ(apply(kConfig, action::UpdateNewFirmware, {{"YesOrNo", "1"}}), 402);
   EXPECT_EQ(apply(kConfig, action::SetBlockDeviceByMAC, {{"NewMACAddress", "001122334455"}}), 402);
   EXPECT_EQ(get("wan_hwaddr2"), "") << "not taken for the WAN MAC";
   EXPECT_EQ(apply(kWan, action::AddPortMapping, {{"NewProtocol", "TCP"}}), 402);
