@@ -23,6 +23,9 @@ ALLOWED = {
     # factory-reset operations of those modules.
     ("setters", "features"),
     ("setters", "firmware"),
+    # The 5 GHz channel setter checks a channel against the channel list the
+    # wireless value handlers report.
+    ("setters", "values"),
     # The firmware check names the board model and the running version that
     # the values report.
     ("firmware", "values"),

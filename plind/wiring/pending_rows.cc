@@ -6,10 +6,9 @@
 namespace pending {
 namespace {
 
-// Per-request counts of the QoS-rule and advanced radio arguments, kept by
-// their setters once those exist.
+// Per-request count of the QoS-rule arguments, kept by their setters once
+// those exist.
 int cmdQoSItem = 0;
-int advancedWirelessItems = 0;
 
 // QoS module: a rule needs all its arguments.
 int qos_rule_complete(int action, int items, const char* label, int status) {
@@ -42,7 +41,6 @@ int delete_block_device_all() {
 
 void forget_counts_of_request() {
   cmdQoSItem = 0;
-  advancedWirelessItems = 0;
 }
 
 }  // namespace pending

@@ -4,6 +4,7 @@
 
 #include "api/admission.h"
 #include "api/api_hooks.h"
+#include "features/speed_test.h"
 #include "features/static_route.h"
 #include "firmware/firmware_entry.h"
 #include "firmware/fw_transfer.h"
@@ -16,6 +17,7 @@
 #include "setters/lan_time_setters.h"
 #include "setters/set_engine.h"
 #include "setters/wan_setters.h"
+#include "setters/wireless_rows.h"
 
 namespace wiring {
 namespace {
@@ -29,6 +31,7 @@ constexpr std::array kSetterModules{
     kDeviceConfigSetterModule,  // setters: language, traffic meter, media server, defaults
     kAdminPasswordSetterModule, // setters: admin password and its recovery
     kStaticRouteSetterModule,   // features: static routes
+    kWirelessSetterModule,      // setters: radios, wireless-off periods, guest networks
     kFirmwareSetterModule,      // firmware: UpdateNewFirmware
     kPendingSetterModule,       // rows of modules not built yet
 };
@@ -72,6 +75,9 @@ void assemble() {
   hooks.need_signal_httpd = needSignalHttpd;
   hooks.post_reply_actions = sa_postReplyActions;
   hooks.detect_wan_type = sa_detectWanType;
+  hooks.apply_open_security = sa_applyOpenSecurity;
+  hooks.speedtest_start = sa_speedTestStart;
+  hooks.speedtest_clear_error = sa_speedTestClearError;
   sa_setApiHooks(hooks);
   sa_setFirmwareCalls(kFirmwareCalls);
   plind_set_download_complete_hook(ftpc_GotFile);

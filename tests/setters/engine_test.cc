@@ -46,7 +46,7 @@ TEST_F(Engine, ArgumentOfAnotherActionGives401AfterEarlierOnesApplied) {
 }
 
 TEST_F(Engine, KeywordsOfLaterModulesHaveNoHandler) {
-  EXPECT_EQ(apply(kServiceWLANConfiguration, action::SetSSID, {{"NewSSID", "home"}}), 402);
+  EXPECT_EQ(apply(kServiceWLANConfiguration, action::SetSSID, {{"NewSSID", "home"}}), 0) << "wireless setters exist now";
   EXPECT_EQ(apply(kConfig, action::SetBlockDeviceByMAC, {{"NewMACAddress", "001122334455"}}), 402);
   EXPECT_EQ(get("wan_hwaddr2"), "") << "not taken for the WAN MAC";
   EXPECT_EQ(apply(kWan, action::AddPortMapping, {{"NewProtocol", "TCP"}}), 402);
@@ -135,6 +135,24 @@ TEST_F(Engine, TrafficMeterRefusals) {
   zeloNvramConfig_set("enable_ap_mode", "1");
   EXPECT_EQ(sa_enableTrafficMeter("1"), 401);
   EXPECT_EQ(get("traffic_enable"), "0");
+}
+
+TEST_F(Engine, RestartDayTakesAnyNumberBelow29) {
+  struct Case {
+    const char* value;
+    int result;
+    const char* stored;
+  } cases[] = {
+      {"0", 0, "0"},     {"28", 0, "28"},   {"007", 0, "007"}, {"0000000015", 0, "0000000015"},
+      {"last", 0, "31"}, {"29", 0, "31"},   {"030", 0, "31"},  {"31", 0, "31"},
+      {"32", 702, ""},   {"100", 702, ""},  {"-1", 702, ""},   {"1x", 702, ""},
+      {"", 702, ""},     {"Last", 702, ""},
+  };
+  for (const auto& c : cases) {
+    zeloNvramConfig_set("traffic_restart_day", "");
+    EXPECT_EQ(sa_setTrafficRestartDay(c.value), c.result) << c.value;
+    EXPECT_EQ(get("traffic_restart_day"), c.stored) << c.value;
+  }
 }
 
 TEST_F(Engine, GuiLanguageStartsTheUpdaterWithTheTableName) {
