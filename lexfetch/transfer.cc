@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 
+#include "common/download_log.h"
 #include "common/nvram.h"
+#include "common/own_transfers.h"
 #include "common/platform.h"
 #include "common/router_root.h"
 #include "common/strutil.h"
@@ -21,54 +22,6 @@ constexpr std::size_t kCertNameMax = 31;
 constexpr const char* kServerFolderModel = "zk480";
 constexpr int kWorldwideFolder = 1;
 
-// Transfers this process started. They are not reaped while it runs, so an
-// id here can't have been reused by another process.
-pid_t g_transfers[8];
-int g_transfer_count = 0;
-
-void remember_transfer(pid_t pid) {
-  if (pid > 0 && g_transfer_count < static_cast<int>(sizeof g_transfers / sizeof g_transfers[0]))
-    g_transfers[g_transfer_count++] = pid;
-}
-
-enum class PidFile { kMissing, kUnreadable, kRead };
-
-// First line of a pid file, up to 31 characters.
-PidFile read_pid_line(const char* router_path, char* line, std::size_t size) {
-  line[0] = '\0';
-  router::Path path(router_path);
-  std::FILE* f = path.ok() ? std::fopen(path, "re") : nullptr;
-  if (f == nullptr) return PidFile::kMissing;
-  bool read = std::fgets(line, static_cast<int>(size), f) != nullptr;
-  std::fclose(f);
-  if (!read) {
-    line[0] = '\0';
-    return PidFile::kUnreadable;
-  }
-  line[std::strcspn(line, "\r\n")] = '\0';
-  return PidFile::kRead;
-}
-
-// A process id only when the text is a plain decimal number.
-pid_t decimal_pid(const char* text) {
-  if (*text == '\0') return 0;
-  long value = 0;
-  for (const char* p = text; *p; ++p) {
-    if (*p < '0' || *p > '9') return 0;
-    value = value * 10 + (*p - '0');
-    if (value > INT_MAX) return 0;
-  }
-  return static_cast<pid_t>(value);
-}
-
-// The id a pid file names, when it is one of our transfers; else 0.
-pid_t own_pid_in(const char* router_path) {
-  char line[32];
-  if (read_pid_line(router_path, line, sizeof line) != PidFile::kRead) return 0;
-  pid_t pid = decimal_pid(line);
-  return lexfetch_started_transfer(pid) ? pid : 0;
-}
-
 bool is_shared_pid_file(const char* router_path) {
   return std::strcmp(router_path, kWgetPidFile) == 0 || std::strcmp(router_path, kFtpcPidFile) == 0;
 }
@@ -76,7 +29,7 @@ bool is_shared_pid_file(const char* router_path) {
 void remove_file(const char* router_path) {
   // The download program's pid file is shared with plind's transfers: only
   // a pid file of our own transfer is ours to remove.
-  if (is_shared_pid_file(router_path) && own_pid_in(router_path) == 0) return;
+  if (is_shared_pid_file(router_path) && transfer_own_pid_in(router_path) == 0) return;
   router::Path path(router_path);
   if (path.ok()) ::unlink(path);
 }
@@ -88,8 +41,7 @@ void run_command(const Command& cmd) {
   char* argv[Command::kMaxArgs + 1];
   for (int i = 0; i < cmd.argc; ++i) argv[i] = const_cast<char*>(cmd.argument(i));
   argv[cmd.argc] = nullptr;
-  int pid = 0;
-  if (_eval_daemon(argv, ">/dev/console", 0, &pid, 0) >= 0) remember_transfer(pid);
+  transfer_start(argv, ">/dev/console");
 }
 
 void print_command(const char* who, const Command& cmd, const char* secret_option) {
@@ -138,62 +90,16 @@ void build_ftpc(Command& cmd, const char* out_file, const char* server, const ch
     cmd.arg(word);
 }
 
-// One physical log line, read in pieces when it is longer than the buffer;
-// a word cut between two pieces is still found.
-struct LineMarks {
-  bool failed, no, data, not_found, saved;
-  void scan(const char* window) {
-    failed = failed || std::strstr(window, "failed");
-    no = no || std::strstr(window, "No");
-    data = data || std::strstr(window, "data");
-    not_found = not_found || std::strstr(window, "ERROR 404");
-    saved = saved || std::strstr(window, "saved");
-  }
-  int status() const {
-    if (failed) return kDownloadFailed;
-    if ((no && data) || not_found) return kDownloadNotFound;
-    if (saved) return kDownloadSaved;
-    return 0;
-  }
-};
-
 int wget_log_status(const char* log_path) {
-  router::Path path(log_path);
-  std::FILE* f = path.ok() ? std::fopen(path, "re") : nullptr;
-  if (f == nullptr) return kDownloadPending;
-  int status = kDownloadPending;
-  constexpr std::size_t kCarry = 8;  // longest word ("ERROR 404") less one
-  char window[kCarry + 128];
-  std::size_t carried = 0;
-  LineMarks marks{};
-  while (std::fgets(window + carried, 128, f) != nullptr) {
-    marks.scan(window);
-    std::size_t len = std::strlen(window);
-    bool line_end = len > 0 && window[len - 1] == '\n';
-    if (line_end) {
-      if (int s = marks.status(); s != 0) status = s;
-      marks = {};
-      carried = 0;
-    } else {
-      carried = len < kCarry ? len : kCarry;
-      std::memmove(window, window + len - carried, carried);
-    }
-  }
-  if (int s = marks.status(); s != 0) status = s;
-  std::fclose(f);
-  return status;
+  int status = download_log_status(log_path);
+  return status == 0 ? kDownloadPending : status;
 }
 
 }  // namespace
 
-bool lexfetch_started_transfer(pid_t pid) {
-  if (pid <= 0) return false;
-  for (int i = 0; i < g_transfer_count; ++i)
-    if (g_transfers[i] == pid) return true;
-  return false;
-}
+bool lexfetch_started_transfer(pid_t pid) { return transfer_is_own(pid); }
 
-void lexfetch_forget_transfers() { g_transfer_count = 0; }
+void lexfetch_forget_transfers() { transfer_forget_all(); }
 
 void lexfetch_create_fileinfo_cmds(TimerNode* node) {
   char host[128], server[128], file_name[128];
@@ -288,17 +194,17 @@ void lexfetch_craete_fileinfo_wget_abort_cmd(TimerNode* node) {
   cmd.remove(kLangCfgFile);
   cmd.remove(kLangTblFile);
   char line[32];
-  switch (read_pid_line(kWgetPidFile, line, sizeof line)) {
-    case PidFile::kMissing:
+  switch (transfer_read_pid_line(kWgetPidFile, line, sizeof line)) {
+    case PidFileLine::kMissing:
       std::printf("%s : no files!\n", kWgetPidFile);
       return;
-    case PidFile::kUnreadable:
+    case PidFileLine::kUnreadable:
       std::printf("fgets() error!!\n");
       return;
-    case PidFile::kRead:
+    case PidFileLine::kRead:
       break;
   }
-  pid_t pid = decimal_pid(line);
+  pid_t pid = transfer_decimal_pid(line);
   if (!lexfetch_started_transfer(pid)) {
     // plind's firmware transfers use the same pid file.
     std::printf("%s: [%s] is not our transfer\n", kWgetPidFile, line);
@@ -314,21 +220,21 @@ void lexfetch_craete_ftpc_abort_cmd(TimerNode* node) {
   cmd.remove(kLangCfgFile);
   cmd.remove(kLangTblFile);
   char line[32];
-  switch (read_pid_line(kFtpcPidFile, line, sizeof line)) {
-    case PidFile::kMissing:
+  switch (transfer_read_pid_line(kFtpcPidFile, line, sizeof line)) {
+    case PidFileLine::kMissing:
       std::printf("ftpc.pid: no files!\n");
       return;
-    case PidFile::kUnreadable:
+    case PidFileLine::kUnreadable:
       std::printf("ftpc.pid:fgets() error!!\n");
       return;
-    case PidFile::kRead:
+    case PidFileLine::kRead:
       break;
   }
   if (line[0] == '\0') {
     std::printf("ftpc.pid:fgets() error!!\n");
     return;
   }
-  pid_t pid = decimal_pid(line);
+  pid_t pid = transfer_decimal_pid(line);
   if (!lexfetch_started_transfer(pid)) {
     std::printf("%s: [%s] is not our transfer\n", kFtpcPidFile, line);
     return;

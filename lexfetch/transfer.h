@@ -3,13 +3,10 @@
 // over HTTPS twice, then the FTP client; their outcome is polled.
 #include <sys/types.h>
 
+#include "download_log.h"
 #include "timer_node.h"
 
-// Transfer outcomes.
-inline constexpr int kDownloadSaved = 240;
-inline constexpr int kDownloadFailed = 242;
-inline constexpr int kDownloadNotFound = 245;
-inline constexpr int kDownloadPending = 250;
+// Transfer outcomes: kDownloadSaved ... kDownloadPending of download_log.h.
 
 inline constexpr int kPollsPerTransfer = 120;
 inline constexpr int kWgetTransfers = 2;

@@ -26,6 +26,9 @@ ALLOWED = {
     # The 5 GHz channel setter checks a channel against the channel list the
     # wireless value handlers report.
     ("setters", "values"),
+    # The firmware check names the board model and the running version that
+    # the values report.
+    ("firmware", "values"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

@@ -45,7 +45,7 @@ void record_handover() {
 
 }  // namespace
 
-// ping [-4] [-f] [-c N] [-g N] [-w N] [-W N] TARGET. Unanswered pings take
+// ping [-4] [-f] [-c N] [-g N] [-j N] [-w N] [-W N] TARGET. Unanswered pings take
 // their time-out.
 int applet_ping(int argc, char** argv) {
   long count = 4;
@@ -54,7 +54,7 @@ int applet_ping(int argc, char** argv) {
     std::string_view a(argv[i]);
     if (a == "-c" && i + 1 < argc) {
       count = std::strtol(argv[++i], nullptr, 10);
-    } else if ((a == "-g" || a == "-w" || a == "-W" || a == "-s" || a == "-I" || a == "-i" || a == "-t") &&
+    } else if ((a == "-g" || a == "-j" || a == "-w" || a == "-W" || a == "-s" || a == "-I" || a == "-i" || a == "-t") &&
                i + 1 < argc) {
       ++i;
     } else if (!a.starts_with("-")) {

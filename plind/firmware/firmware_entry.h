@@ -7,6 +7,7 @@
 #include "api/api_hooks.h"
 #include "api/value_handler.h"
 #include "config_backup.h"
+#include "fw_rows.h"
 
 // Checks and writes an uploaded firmware image from its Base64 text
 // (NewFirmware): 0, 603 or 702.
@@ -23,6 +24,3 @@ bool fw_flashWriteCompleted();
 // What the composition root installs for the management API.
 inline constexpr FirmwareCalls kFirmwareCalls{sa_setConfiguration,     sa_setFirmware,       cfg_MakeBackupText,
                                               fw_downloadedImageReady, ftpc_WriteImgToFlash, fw_flashWriteCompleted};
-
-// The firmware module serves no template keyword yet; its rows go here.
-inline constexpr std::array<ValueHandlerRow, 0> kFirmwareValueHandlers{};

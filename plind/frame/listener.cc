@@ -18,6 +18,7 @@
 #include "common/strutil.h"
 #include "log.h"
 #include "routing.h"
+#include "startup.h"
 
 int http_sockfd = -1;
 
@@ -165,6 +166,7 @@ void serve_connection(int client_fd, unsigned int client_addr) {
   for (;;) {
     fcntl(client_fd, F_SETFD, FD_CLOEXEC);
     int ready = wait_readable(client_fd, idle_wait);
+    plind_run_download_complete();
     if (ready < 0) return;
     if (ready == 0) {
       if (received == 0) return;
@@ -219,7 +221,9 @@ void upnp_main() {
   }
   http_sockfd = fd;
   for (;;) {
-    if (wait_readable(http_sockfd, 10L * 1000000) <= 0) continue;
+    int ready = wait_readable(http_sockfd, 10L * 1000000);
+    plind_run_download_complete();
+    if (ready <= 0) continue;
     struct sockaddr_in peer {};
     socklen_t peer_len = sizeof peer;
     int client = accept4(http_sockfd, reinterpret_cast<struct sockaddr*>(&peer), &peer_len, SOCK_CLOEXEC);

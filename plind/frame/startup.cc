@@ -18,9 +18,12 @@ volatile int ftp_process = 1;
 namespace {
 
 DownloadCompleteHook g_download_complete = nullptr;
+// Set by SIGUSR1: the completion step reads files and allocates, which a
+// signal handler must not do, so it runs at the next turn of a loop.
+volatile sig_atomic_t g_download_signalled = 0;
 
 void on_sigusr1(int) {
-  if (ftp_process == 1 && g_download_complete != nullptr) g_download_complete();
+  if (ftp_process == 1) g_download_signalled = 1;
 }
 
 void install_signals() {
@@ -50,6 +53,12 @@ void read_debug_level() {
 }  // namespace
 
 void plind_set_download_complete_hook(DownloadCompleteHook hook) { g_download_complete = hook; }
+
+void plind_run_download_complete() {
+  if (g_download_signalled == 0) return;
+  g_download_signalled = 0;
+  if (g_download_complete != nullptr) g_download_complete();
+}
 
 int plind_main() {
   dbg_print(3, "SOAP main()\n");

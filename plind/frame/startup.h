@@ -6,10 +6,12 @@
 // written; otherwise it never returns.
 int plind_main();
 
-// Called from the SIGUSR1 handler while ftp_process is 1: the
-// download-completion step of the firmware transfers.
+// The download-completion step of the firmware transfers. A SIGUSR1 while
+// ftp_process is 1 only marks it due; plind_run_download_complete runs it
+// once per mark, from the listener's loops and the transfers' wait loops.
 using DownloadCompleteHook = void (*)();
 void plind_set_download_complete_hook(DownloadCompleteHook hook);
+void plind_run_download_complete();
 
 // 1 from start-up on; SIGUSR1 runs the hook only while it is 1.
 extern volatile int ftp_process;

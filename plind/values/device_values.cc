@@ -28,7 +28,6 @@ namespace values {
 
 namespace {
 
-constexpr const char* kFirmwareVersion = "V1.0.3.72";
 constexpr const char* kCurrentVersion = "1.0.3.72";
 constexpr const char* kUnsetFirstUseDate = "Friday, 01 Sep 2006 00:00:00";
 constexpr int kClockSetYear = 2006;

@@ -10,6 +10,9 @@ extern char fw_region_code[6];
 
 namespace values {
 
+// The firmware version of this build.
+inline constexpr const char* kFirmwareVersion = "V1.0.3.72";
+
 PLIND_VALUE_HANDLER(ap_modelName);
 PLIND_VALUE_HANDLER(ap_hardwareVersion);
 PLIND_VALUE_HANDLER(ap_description);

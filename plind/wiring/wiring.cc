@@ -11,7 +11,9 @@
 #include "features/static_route.h"
 #include "firmware/firmware_entry.h"
 #include "frame/listener.h"
+#include "firmware/fw_transfer.h"
 #include "frame/routing.h"
+#include "frame/startup.h"
 #include "igd/igd.h"
 #include "igd/portmap_items.h"
 #include "setters/access_setters.h"
@@ -41,6 +43,7 @@ constexpr std::array kSetterModules{
     kQoSSetterModule,           // setters: QoS switches and rules for the web server
     kDeviceSetterModule,        // setters: device information, user options, factory reset
     kPortmapItemSetterModule,   // igd: port mappings and device names of the management API
+    kFirmwareSetterModule,      // firmware: UpdateNewFirmware
 };
 
 constexpr bool same_row(const setrows::SetterRow& a, const setrows::SetterRow& b) {
@@ -89,6 +92,7 @@ void assemble() {
   sa_setApiHooks(hooks);
   sa_httpHandOff = sa_handleHTTPReqRsp;
   sa_setFirmwareCalls(kFirmwareCalls);
+  plind_set_download_complete_hook(ftpc_GotFile);
 }
 
 }  // namespace wiring

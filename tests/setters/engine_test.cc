@@ -47,7 +47,6 @@ TEST_F(Engine, ArgumentOfAnotherActionGives401AfterEarlierOnesApplied) {
 
 TEST_F(Engine, KeywordsOfLaterModulesHaveNoHandler) {
   EXPECT_EQ(apply(kServiceWLANConfiguration, action::SetSSID, {{"NewSSID", "home"}}), 0) << "wireless setters exist now";
-  EXPECT_EQ(apply(kConfig, action::UpdateNewFirmware, {{"YesOrNo", "1"}}), 402);
   EXPECT_EQ(apply(kConfig, action::SetBlockDeviceByMAC, {{"NewMACAddress", "00112233445"}}), 20002)
       << "the access list's own MAC rule";
   EXPECT_EQ(get("wan_hwaddr2"), "") << "not taken for the WAN MAC";
