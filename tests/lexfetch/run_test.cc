@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "lexfetch_router.h"
+#include "program_run.h"
 #include "tcp_client.h"
 #include "update_server.h"
 
@@ -343,6 +344,25 @@ TEST_F(LexfetchRun, WrongArgumentCountDoesNothing) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(r.get("plind_setGUILanguageState"), "untouched");
     EXPECT_FALSE(r.exists("/var/run/lexfetch.pid"));
+  }
+}
+
+TEST_F(LexfetchRun, HelpAndOptionsEndBeforeAnythingRuns) {
+  struct Case {
+    const char* argument;
+    int status;
+    const char* says;
+  } cases[] = {{"--help", 0, "usage: lexfetch LANGUAGE"}, {"--lang=German", 2, "is not a language name"},
+               {"-h", 0, "usage: lexfetch LANGUAGE"}};
+  for (const auto& c : cases) {
+    r.set("plind_setGUILanguageState", "untouched");
+    ProgramRun run = run_program({r.path("/bin/lexfetch"), c.argument}, {"ROUTER_ROOT=" + r.router().root()});
+    EXPECT_EQ(run.status, c.status) << c.argument;
+    EXPECT_NE((run.out + run.err).find(c.says), std::string::npos) << c.argument << ": " << run.out << run.err;
+    EXPECT_EQ(r.get("plind_setGUILanguageState"), "untouched") << c.argument;
+    EXPECT_FALSE(r.exists("/var/run/lexfetch.pid")) << c.argument;
+    for (const char* what : {"exec ", "daemon ", "system ", "call "})
+      EXPECT_EQ(r.events().find(what), std::string::npos) << c.argument << ": nothing checked or fetched: " << what;
   }
 }
 
