@@ -95,4 +95,31 @@ TEST(SimRouterCli, ArpTakesOnlyAddressesItCanUse) {
   EXPECT_NE(status.out.find("plind running"), std::string::npos) << status.out;
 }
 
+std::string nvram_get(const SimFolder& f, const char* key) {
+  ProgramRun run = router({"nvram", f.dir, "get", key});
+  return run.out.empty() ? run.out : run.out.substr(0, run.out.size() - 1);
+}
+
+TEST(SimRouterCli, TheWanIsUpByDefaultAndFollowsTheWanCommand) {
+  SimFolder f;
+  ASSERT_EQ(router({"up", f.dir, "--build", build_dir(), "--port", std::to_string(free_port())}).status, 0);
+  for (long end = now_ms() + 10000; now_ms() < end && nvram_get(f, "wan_ipaddr") == "0.0.0.0";) usleep(50000);
+  EXPECT_EQ(nvram_get(f, "wan_ipaddr"), "198.51.100.23") << "a new router's WAN has a DHCP lease";
+  EXPECT_EQ(nvram_get(f, "wan_dns"), "198.51.100.1");
+
+  EXPECT_EQ(router({"wan", f.dir, "down"}).status, 0);
+  EXPECT_EQ(nvram_get(f, "wan_ipaddr"), "0.0.0.0");
+  ProgramRun up = router({"wan", f.dir, "up", "203.0.113.40"});
+  EXPECT_EQ(up.status, 0) << up.err;
+  EXPECT_EQ(nvram_get(f, "wan_ipaddr"), "203.0.113.40");
+  EXPECT_EQ(router({"wan", f.dir, "static", "203.0.113.41"}).status, 0);
+  EXPECT_EQ(nvram_get(f, "wan_proto"), "static");
+  EXPECT_EQ(nvram_get(f, "wan_ipaddr"), "203.0.113.41");
+  EXPECT_EQ(router({"wan", f.dir, "pppoe"}).status, 0);
+  EXPECT_EQ(nvram_get(f, "wan_proto"), "pppoe");
+  EXPECT_TRUE(fs::exists(f.dir + "/tmp/ppp/link.ppp0"));
+  expect_refused(router({"wan", f.dir, "up", "not-an-address"}), "bad IPv4 address", "wan up");
+  expect_refused(router({"wan", f.dir, "sideways"}), "invalid choice", "wan sideways");
+}
+
 }  // namespace
