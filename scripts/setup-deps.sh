@@ -15,7 +15,7 @@ NATIVE_PKGS=(
   make cmake ninja-build g++ pkg-config
   libgtest-dev googletest
   libssl-dev libevent-dev
-  python3 wget curl miniupnpc iproute2
+  python3 wget curl miniupnpc python3-miniupnpc iproute2
   openssl python3-pyftpdlib
   qemu-user g++-arm-linux-gnueabihf
 )

@@ -104,8 +104,8 @@ TEST(SimRouterCli, TheWanIsUpByDefaultAndFollowsTheWanCommand) {
   SimFolder f;
   ASSERT_EQ(router({"up", f.dir, "--build", build_dir(), "--port", std::to_string(free_port())}).status, 0);
   for (long end = now_ms() + 10000; now_ms() < end && nvram_get(f, "wan_ipaddr") == "0.0.0.0";) usleep(50000);
-  EXPECT_EQ(nvram_get(f, "wan_ipaddr"), "198.51.100.23") << "a new router's WAN has a DHCP lease";
-  EXPECT_EQ(nvram_get(f, "wan_dns"), "198.51.100.1");
+  EXPECT_EQ(nvram_get(f, "wan_ipaddr"), "84.17.32.23") << "a new router's WAN has a DHCP lease";
+  EXPECT_EQ(nvram_get(f, "wan_dns"), "84.17.32.1");
 
   EXPECT_EQ(router({"wan", f.dir, "down"}).status, 0);
   EXPECT_EQ(nvram_get(f, "wan_ipaddr"), "0.0.0.0");
