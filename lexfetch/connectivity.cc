@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gwapi.h"
-#include "hostres.h"
-#include "nvram.h"
-#include "platform.h"
+#include "common/gwapi.h"
+#include "common/hostres.h"
+#include "common/nvram.h"
+#include "common/platform.h"
 
 namespace {
 

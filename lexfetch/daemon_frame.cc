@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "router_root.h"
-#include "strutil.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
 
 namespace {
 

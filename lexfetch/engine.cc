@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "nvram.h"
-#include "platform.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/strutil.h"
 #include "states.h"
-#include "strutil.h"
 
 char g_targetLang[64];
 int g_download_method = kMethodWget;

@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "lang_text.h"
-#include "lang_version.h"
-#include "nvram.h"
-#include "platform.h"
-#include "router_root.h"
-#include "strutil.h"
+#include "common/lang_text.h"
+#include "common/lang_version.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
 #include "transfer.h"
 
 namespace {

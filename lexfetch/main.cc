@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/router_root.h"
 #include "daemon_frame.h"
 #include "engine.h"
-#include "router_root.h"
 
 namespace {
 

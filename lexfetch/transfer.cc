@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "nvram.h"
-#include "platform.h"
-#include "router_root.h"
-#include "strutil.h"
-#include "update_folder.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
+#include "common/update_folder.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "hostres.h"
-#include "nvram.h"
-#include "platform.h"
-#include "router_root.h"
-#include "sim_events.h"
+#include "common/hostres.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/sim_events.h"
 
 namespace {
 

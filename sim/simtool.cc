@@ -11,11 +11,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/route_ctl.h"
+#include "common/router_root.h"
+#include "common/sim_events.h"
+#include "common/simproc.h"
 #include "lang_applets.h"
-#include "route_ctl.h"
-#include "router_root.h"
-#include "sim_events.h"
-#include "simproc.h"
 #include "wan_applets.h"
 
 namespace {

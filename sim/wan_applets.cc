@@ -15,13 +15,13 @@
 #include <string>
 #include <string_view>
 
-#include "fdutil.h"
-#include "ifstats.h"
-#include "nvram.h"
-#include "platform.h"
-#include "router_root.h"
-#include "sim_events.h"
-#include "wan_ctl.h"
+#include "common/fdutil.h"
+#include "common/ifstats.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/sim_events.h"
+#include "common/wan_ctl.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "nvram.h"
-#include "router_root.h"
+#include "common/nvram.h"
+#include "common/router_root.h"
 
 namespace {
 

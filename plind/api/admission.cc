@@ -12,13 +12,13 @@
 #include "api_hooks.h"
 #include "auth_failures.h"
 #include "client_mac.h"
+#include "common/nvram.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
 #include "credentials.h"
-#include "log.h"
-#include "nvram.h"
+#include "frame/log.h"
 #include "response.h"
-#include "router_root.h"
 #include "sessions.h"
-#include "strutil.h"
 #include "vocabulary.h"
 
 char ClientIP[kClientIpSize];

@@ -9,9 +9,8 @@
 #include <string_view>
 
 #include "api_hooks.h"
-#include "firmware_entry.h"
-#include "log.h"
-#include "nvram.h"
+#include "common/nvram.h"
+#include "frame/log.h"
 #include "vocabulary.h"
 
 CmdEntry cmd_data[kCmdEntries];
@@ -187,8 +186,9 @@ int sa_parseRcvCmd(const char* request, int request_len) {
     if (value.empty()) continue;
     if (payload) {
       cmd_data[entry].index = kw.id;
-      return is_name(kw, "NewConfigFile") ? sa_setConfiguration(value.data(), value.size())
-                                          : sa_setFirmware(value.data(), value.size());
+      const FirmwareCalls& firmware = sa_firmwareCalls();
+      return is_name(kw, "NewConfigFile") ? firmware.set_configuration(value.data(), value.size())
+                                          : firmware.set_firmware(value.data(), value.size());
     }
     if (is_name(kw, "NewBlockSiteName")) {
       cmd_data[entry].index = kw.id;

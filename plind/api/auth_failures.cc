@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "api_clock.h"
-#include "strutil.h"
+#include "common/strutil.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "arp_table.h"
-#include "strutil.h"
+#include "common/arp_table.h"
+#include "common/strutil.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "admission.h"
 #include "arguments.h"
-#include "log.h"
+#include "common/strutil.h"
+#include "frame/log.h"
 #include "response.h"
-#include "strutil.h"
 #include "vocabulary.h"
 
 int getUserSettings(int, HandlerArgs& args, char* value) {

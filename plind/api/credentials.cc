@@ -5,13 +5,13 @@
 #include <string_view>
 
 #include "arguments.h"
-#include "log.h"
-#include "nvram.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/samba.h"
+#include "common/strutil.h"
+#include "frame/log.h"
 #include "password_digest.h"
-#include "platform.h"
-#include "samba.h"
 #include "sessions.h"
-#include "strutil.h"
 #include "vocabulary.h"
 
 char old_password[kAdminPasswordSize];

@@ -16,21 +16,18 @@
 #include "api_hooks.h"
 #include "arguments.h"
 #include "client_mac.h"
+#include "common/gwapi.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/strutil.h"
 #include "credentials.h"
-#include "firmware_entry.h"
-#include "gwapi.h"
-#include "log.h"
-#include "nvram.h"
-#include "platform.h"
+#include "frame/log.h"
 #include "reply_templates.h"
 #include "sessions.h"
-#include "strutil.h"
 #include "template_expand.h"
 
 char statusError[kResponseCodeTextSize];
 char setResponseBuf[kSetResponseBufSize];
-char sa_configSessionId[kConfigSessionIdSize];
-int rebootRequiredByClient = 0;
 int prev_setfunIndex = -1;
 int firmware_upgrade_succesfully = 0;
 int sa_5GBandIndex = 0;
@@ -495,13 +492,14 @@ int process_set(int service, int action, const char* request, int sock, int requ
   if (!reply) return code;
   if (int r = assemble_set_reply(action, elements)) return r;
 
-  bool flashing = action == action::UpdateNewFirmware && fw_downloadedImageReady();
+  const FirmwareCalls& firmware = sa_firmwareCalls();
+  bool flashing = action == action::UpdateNewFirmware && firmware.downloaded_image_ready();
   if (flashing) {
-    code = ftpc_WriteImgToFlash();
+    code = firmware.write_image_to_flash();
     firmware_upgrade_succesfully = code == 0 ? 1 : 0;
   }
   int sent = sa_ResponseXML(kExpandLimit, setResponseBuf, sock, code);
-  if (flashing && fw_flashWriteCompleted() && firmware_upgrade_succesfully) {
+  if (flashing && firmware.flash_write_completed() && firmware_upgrade_succesfully) {
     dbg_print(3, "ready to reboot\n");
     platform_sleep(5);
     close(sock);
@@ -571,7 +569,7 @@ int send_config_file_reply(int sock, const char* body, std::size_t placeholder_a
     dbg_print(2, "Memery allocate Error 2\n");
     return -1;
   }
-  int file_len = cfg_MakeBackupText(file.get());
+  int file_len = sa_firmwareCalls().make_backup_text(file.get());
   std::size_t file_size = file_len > 0 ? static_cast<std::size_t>(file_len) : 0;
   if (file_size >= kBackupTextSize) file_size = kBackupTextSize - 1;
   std::size_t header_len = build_header(reply.get(), kReplyHeaderMax, placeholder_at + file_size + after.size(), nullptr);

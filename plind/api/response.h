@@ -3,19 +3,15 @@
 // flows, and the HTTP reply that carries the expanded body.
 #include <cstddef>
 
+#include "engine_state.h"
 #include "vocabulary.h"
 
 inline constexpr std::size_t kSetResponseBufSize = 2048;
-inline constexpr std::size_t kConfigSessionIdSize = 100;
 
 // Three-digit response code of the reply being built ("000", "401", ...).
 extern char statusError[kResponseCodeTextSize];
 // A SET reply body is assembled here.
 extern char setResponseBuf[kSetResponseBufSize];
-// Identifier named by ConfigurationStarted; cleared after ConfigurationFinished.
-extern char sa_configSessionId[kConfigSessionIdSize];
-// Read by the post-reply step: reboot once the reply has been sent.
-extern int rebootRequiredByClient;
 // Action id of the last SET, or -1 after a GET.
 extern int prev_setfunIndex;
 extern int firmware_upgrade_succesfully;

@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "api_clock.h"
-#include "fdutil.h"
-#include "router_root.h"
-#include "strutil.h"
+#include "common/fdutil.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
 
 namespace {
 

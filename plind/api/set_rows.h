@@ -27,8 +27,24 @@ struct SetterRow {
   Setter setter = nullptr;
 };
 
+// Shorthands for the three scopes.
+constexpr SetterRow for_any_action(std::int32_t keyword, Setter setter) {
+  return {keyword, Scope::AnyAction, -1, setter};
+}
+constexpr SetterRow for_service(std::int32_t keyword, int service, Setter setter) {
+  return {keyword, Scope::Service, service, setter};
+}
+constexpr SetterRow for_action(std::int32_t keyword, int action, Setter setter) {
+  return {keyword, Scope::Action, action, setter};
+}
+
+// A CompletionRow whose action is kAnyAction runs for every action.
+inline constexpr int kAnyAction = -1;
+
 // Runs after every argument of the action was applied: receives the status
-// of the arguments and returns the reply's code.
+// of the arguments and returns the reply's code. The action's own rows run
+// first, and a result of 2 or more from one of them is the reply; otherwise
+// the kAnyAction rows run in module order, each passed the result so far.
 struct CompletionRow {
   int action;
   int (*complete)(int status);
@@ -62,6 +78,9 @@ struct Module {
   std::span<const NoArgumentRow> without_arguments = {};
   std::span<const BandRow> bands = {};
   RequestHooks request = {};
+  // Actions whose arguments are also kept in http_cmd_data for the web
+  // server (httpsetfunIndex names the action).
+  std::span<const int> web_server_actions = {};
 };
 
 }  // namespace setrows

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/strutil.h"
+#include "frame/log.h"
 #include "handler_registry.h"
-#include "log.h"
-#include "strutil.h"
 
 char value3[kValue3Size];
 

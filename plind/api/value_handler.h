@@ -2,6 +2,7 @@
 // The shape of a template value handler: every handler module (values,
 // igd, features, firmware) implements this and the registry lists it.
 #include <cstddef>
+#include <string_view>
 
 inline constexpr int kHandlerArgSlots = 10;
 inline constexpr std::size_t kHandlerArgSize = 30;       // 29 characters and the NUL
@@ -12,3 +13,11 @@ using HandlerArgs = char[kHandlerArgSlots][kHandlerArgSize];
 // Writes one NUL-terminated text of at most kValueBufferSize - 1 characters
 // into value; returns 0 (the result is not used).
 using ValueHandler = int (*)(int argc, HandlerArgs& args, char* value);
+
+// One row a module exports for the registry: the keyword its handler serves.
+// The composition root puts each row's handler into the registry row of the
+// same keyword.
+struct ValueHandlerRow {
+  std::string_view keyword;
+  ValueHandler handler;
+};

@@ -1,6 +1,6 @@
 #include "vocabulary.h"
 
-#include "log.h"
+#include "frame/log.h"
 
 // clang-format off
 constexpr std::array<ServiceEntry, kServiceCount> service_type_database = {{

@@ -498,6 +498,7 @@ inline constexpr int kNoSessionSlot = 503;
 inline constexpr int kNoMemory = 603;
 inline constexpr int kValueTooLong = 605;
 inline constexpr int kInvalidValue = 702;
+inline constexpr int kTooManyArguments = 714;    // static-route arguments past the table
 inline constexpr int kInvalidChannel = 728;
 inline constexpr int kSetEngineReject1 = 10001;
 inline constexpr int kSetEngineReject2 = 10002;

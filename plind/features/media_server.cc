@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "log.h"
-#include "nvram.h"
-#include "router_root.h"
-#include "strutil.h"
+#include "common/nvram.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
+#include "frame/log.h"
 
 namespace {
 constexpr const char* kUsbMountPrefix = "/tmp/mnt/usb";

@@ -6,22 +6,20 @@
 #include <cstring>
 #include <string_view>
 
-#include "log.h"
-#include "nvram.h"
-#include "platform.h"
-#include "route_ctl.h"
-#include "router_root.h"
-#include "strutil.h"
-#include "wan_ctl.h"
+#include "api/vocabulary.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/route_ctl.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
+#include "common/wan_ctl.h"
+#include "frame/log.h"
 
 StaticRouteItem staticRouteTbl[kStaticRouteMax];
 int staticRouteCount = 0;
 
 namespace {
 
-constexpr int kArgumentError = 402;
-constexpr int kActionFailed = 501;
-constexpr int kTooManyArguments = 714;
 constexpr std::size_t kAddressText = 16;  // 15 characters and the NUL
 constexpr std::size_t kRouteNameMax = 19;
 constexpr const char* kFormerRouteTable = "/tmp/formerRouteTbl";
@@ -30,16 +28,6 @@ struct Record {
   TokenRow fields[7];
   int count = 0;
 };
-
-bool parse_quad(const char* text, std::uint32_t* out) {
-  unsigned a, b, c, d;
-  char extra;
-  if (std::sscanf(text, "%3u.%3u.%3u.%3u%c", &a, &b, &c, &d, &extra) != 4 || a > 255 || b > 255 || c > 255 ||
-      d > 255)
-    return false;
-  *out = a << 24 | b << 16 | c << 8 | d;
-  return true;
-}
 
 void format_quad(std::uint32_t v, char* out) {
   std::snprintf(out, kAddressText, "%u.%u.%u.%u", v >> 24, (v >> 16) & 255, (v >> 8) & 255, v & 255);
@@ -88,7 +76,7 @@ void remove_clashing_kernel_route(std::uint32_t network, std::uint32_t mask, con
     if (line[0] == 'K' || line[0] == 'D' || std::strncmp(line, "127.0.0.0", 9) == 0) continue;
     char dst[32], gw[32], msk[32];
     std::uint32_t d, m;
-    if (std::sscanf(line, "%31s %31s %31s", dst, gw, msk) != 3 || !parse_quad(dst, &d) || !parse_quad(msk, &m))
+    if (std::sscanf(line, "%31s %31s %31s", dst, gw, msk) != 3 || !parse_ipv4_quad(dst, &d) || !parse_ipv4_quad(msk, &m))
       continue;
     if ((d & m) != (network & mask) || std::strcmp(gw, gateway) != 0) continue;
     char route[] = "route", del[] = "del", net[] = "-net", nm[] = "netmask";
@@ -151,8 +139,8 @@ int static_route_add(const char* destination, const char* netmask, const char* g
     return -1;
   }
   std::uint32_t dest_value = 0, mask_value = 0;
-  parse_quad(destination, &dest_value);
-  parse_quad(mask, &mask_value);
+  parse_ipv4_quad(destination, &dest_value);
+  parse_ipv4_quad(mask, &mask_value);
   std::uint32_t network_value = dest_value & mask_value;
   char network[kAddressText];
   format_quad(network_value, network);
@@ -226,7 +214,7 @@ int sa_addStaticRoute(int count, int op) {
   int is_private = 0, active = 0, metric = 0;
   long index = -1;  // no NewStaticRouteIndex: nothing to delete
   if (count > kStaticRouteMax) {
-    result = kTooManyArguments;
+    result = rc::kTooManyArguments;
   } else {
     for (int i = 0; i < count && result == 0; ++i) {
       const StaticRouteItem& item = staticRouteTbl[i];
@@ -234,28 +222,28 @@ int sa_addStaticRoute(int count, int op) {
       const char* v = item.value;
       bool empty = v[0] == '\0';
       if (arg == "NewRouteName") {
-        if (empty) result = kActionFailed;
+        if (empty) result = rc::kActionFailed;
         else copy_text(name, sizeof name, v);
       } else if (arg == "NewRoutePrivate" || arg == "NewRouteActive") {
         int n = std::atoi(v);
-        if (empty) result = kActionFailed;
-        else if (n < 0) result = kArgumentError;
+        if (empty) result = rc::kActionFailed;
+        else if (n < 0) result = rc::kUnknownArgument;
         else (arg == "NewRoutePrivate" ? is_private : active) = n;
       } else if (arg == "NewRouteDestinationIP" || arg == "NewRouteGatewayIP") {
-        if (empty) result = kArgumentError;
+        if (empty) result = rc::kUnknownArgument;
         else if (isValidNetworkAddr(v)) copy_text(arg == "NewRouteGatewayIP" ? gateway : destination, kAddressText, v);
       } else if (arg == "NewRouteIPSubnetMask") {
-        if (empty) result = kArgumentError;
+        if (empty) result = rc::kUnknownArgument;
         else copy_text(netmask, sizeof netmask, v);
       } else if (arg == "NewRouteMetric") {
         int n = std::atoi(v);
-        if (empty) result = kActionFailed;
-        else if (n < 2 || n > 15) result = kArgumentError;
+        if (empty) result = rc::kActionFailed;
+        else if (n < 2 || n > 15) result = rc::kUnknownArgument;
         else metric = n;
       } else if (arg == "NewStaticRouteIndex") {
         long n = std::atol(v);
-        if (empty) result = kActionFailed;
-        else if (n < 0) result = kArgumentError;
+        if (empty) result = rc::kActionFailed;
+        else if (n < 0) result = rc::kUnknownArgument;
         else index = n;
       }
     }
@@ -269,10 +257,10 @@ int sa_addStaticRoute(int count, int op) {
     name[kRouteNameMax] = '\0';
     r = static_route_add(destination, netmask, gateway, metric, active, is_private, name);
   } else {
-    if (index < 0) return kActionFailed;
+    if (index < 0) return rc::kActionFailed;
     r = index < kStaticRouteMax ? static_route_delete(static_cast<int>(index) + 1) : -1;
   }
-  if (r == -1) return kArgumentError;
+  if (r == -1) return rc::kUnknownArgument;
   zeloNvramConfig_save();
   if (std::atoi(zeloNvramConfig_get("rip_enable")) == 1) {
     platform_system("/sbin/zelo_service stop_ripd");
@@ -285,3 +273,7 @@ int get_static_route_tbl(int, HandlerArgs&, char* value) {
   copy_text(value, kValueBufferSize, zeloNvramConfig_get("static_route"));
   return 0;
 }
+
+int sa_setStaticRouteAdd(const char* value) { return sa_addStaticRoute(staticRouteCount, std::atoi(value)); }
+
+void sa_staticRouteBeginRequest() { staticRouteCount = 0; }

@@ -1,8 +1,8 @@
 #include "factory_reset.h"
 
-#include "apply_flags.h"
-#include "log.h"
-#include "platform.h"
+#include "api/engine_state.h"
+#include "common/platform.h"
+#include "frame/log.h"
 
 int sa_factoryDefaults() {
   dbg_print(3, "%s()\n", "sa_factoryDefaults");

@@ -3,8 +3,6 @@
 // Until uploads, downloads and backups are implemented, every payload is
 // refused and there is never an image to write.
 
-int check_duration_time = 100;
-
 int sa_setConfiguration(const char*, std::size_t) { return 702; }
 int sa_setFirmware(const char*, std::size_t) { return 702; }
 int cfg_MakeBackupText(char*) { return -1; }

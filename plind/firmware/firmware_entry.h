@@ -1,7 +1,11 @@
 #pragma once
 // Entry points of the firmware and configuration-backup module that the
 // management API calls while it extracts arguments and sends replies.
+#include <array>
 #include <cstddef>
+
+#include "api/api_hooks.h"
+#include "api/value_handler.h"
 
 // Restores a configuration backup from its Base64 text (NewConfigFile):
 // 0, 603 or 702.
@@ -10,11 +14,8 @@ int sa_setConfiguration(const char* base64, std::size_t length);
 // (NewFirmware): 0, 603 or 702.
 int sa_setFirmware(const char* base64, std::size_t length);
 
-// Size of the buffer cfg_MakeBackupText fills: the Base64 text of the
-// backup and its NUL.
-inline constexpr std::size_t kBackupTextSize = 174797;
-// Writes the configuration backup as Base64 text into out; its length, or
-// -1 when no backup can be made.
+// Writes the configuration backup as Base64 text into out (kBackupTextSize
+// bytes); its length, or -1 when no backup can be made.
 int cfg_MakeBackupText(char* out);
 
 // The downloaded image named by the last firmware check passed its checks
@@ -25,5 +26,9 @@ int ftpc_WriteImgToFlash();
 // The flash writer reported the image written.
 bool fw_flashWriteCompleted();
 
-// Polling budget in seconds of CheckAppNewFirmware (its CheckDurationSecond).
-extern int check_duration_time;
+// What the composition root installs for the management API.
+inline constexpr FirmwareCalls kFirmwareCalls{sa_setConfiguration,     sa_setFirmware,       cfg_MakeBackupText,
+                                              fw_downloadedImageReady, ftpc_WriteImgToFlash, fw_flashWriteCompleted};
+
+// The firmware module serves no template keyword yet; its rows go here.
+inline constexpr std::array<ValueHandlerRow, 0> kFirmwareValueHandlers{};

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "router_root.h"
+#include "common/router_root.h"
 
 namespace {
 

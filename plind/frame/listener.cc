@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
 #include "log.h"
-#include "nvram.h"
-#include "platform.h"
-#include "router_root.h"
 #include "routing.h"
-#include "strutil.h"
 
 int http_sockfd = -1;
 

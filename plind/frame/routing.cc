@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/nvram.h"
+#include "common/strutil.h"
 #include "log.h"
-#include "nvram.h"
-#include "strutil.h"
 
 namespace {
 

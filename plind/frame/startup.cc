@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/nvram.h"
+#include "common/router_root.h"
 #include "listener.h"
 #include "log.h"
-#include "nvram.h"
-#include "router_root.h"
 
 volatile int ftp_process = 1;
 

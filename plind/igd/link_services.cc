@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "ifstats.h"
-#include "log.h"
-#include "nvram.h"
-#include "platform.h"
+#include "common/ifstats.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "frame/log.h"
 #include "soap_frame.h"
 
 namespace {

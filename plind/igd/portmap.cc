@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gwapi.h"
-#include "log.h"
-#include "nvram.h"
-#include "router_root.h"
+#include "common/gwapi.h"
+#include "common/nvram.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
+#include "common/wan_ctl.h"
+#include "frame/log.h"
 #include "soap_frame.h"
-#include "strutil.h"
-#include "wan_ctl.h"
 
 PortmapEntry portmapTable[kPortmapEntries];
 int soapRequestNum = 0;

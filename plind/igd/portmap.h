@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "value_handler.h"
+#include "api/value_handler.h"
 
 inline constexpr int kPortmapEntries = 40;
 inline constexpr std::size_t kPortmapEntrySize = 100;
@@ -67,3 +67,10 @@ int sa_delPortMapping(int count);
 // Template values of the management API's port-mapping reply.
 int port_mapping_num(int argc, HandlerArgs& args, char* value);
 int port_mapping_info(int argc, HandlerArgs& args, char* value);
+
+// The port-mapping value handlers, for the registry the composition root
+// assembles.
+inline constexpr std::array<ValueHandlerRow, 2> kPortmapValueHandlers{{
+    {"port_mapping_num", port_mapping_num},
+    {"port_mapping_info", port_mapping_info},
+}};

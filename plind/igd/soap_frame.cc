@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "eventlog.h"
-#include "log.h"
+#include "common/eventlog.h"
+#include "frame/log.h"
 
 char CPRequest[kSoapTextSize];
 SoapArgument soapRequestList[kSoapMaxArgs];

@@ -10,15 +10,15 @@
 #include <cstring>
 #include <string_view>
 
-#include "gwapi.h"
-#include "ifstats.h"
-#include "log.h"
-#include "nvram.h"
-#include "platform.h"
+#include "common/gwapi.h"
+#include "common/ifstats.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/wan_ctl.h"
+#include "frame/log.h"
 #include "portmap.h"
-#include "router_root.h"
 #include "soap_frame.h"
-#include "wan_ctl.h"
 
 namespace {
 

@@ -2,20 +2,19 @@
 
 #include <cstring>
 
-#include "apply_flags.h"
-#include "board_serial.h"
-#include "credentials.h"
-#include "log.h"
-#include "nvram.h"
-#include "password_digest.h"
-#include "platform.h"
-#include "samba.h"
-#include "strutil.h"
-#include "vocabulary.h"
+#include "api/credentials.h"
+#include "api/engine_state.h"
+#include "api/password_digest.h"
+#include "api/vocabulary.h"
+#include "common/board_serial.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/samba.h"
+#include "common/strutil.h"
+#include "frame/log.h"
 
 namespace {
 
-constexpr int kApplied = 0;
 constexpr std::size_t kNewPasswordMax = 32;
 constexpr std::size_t kNewPasswordMin = 6;
 constexpr std::size_t kOldPasswordMax = 128;
@@ -39,9 +38,9 @@ void wipe(char* buffer, std::size_t size) {
 void log_name(const char* name) { dbg_print(3, "%s()\n", name); }
 
 int change_when_both_seen() {
-  if (!g_oldSeen || !g_newSeen || applyFlags.adminPasswordChanged) return kApplied;
+  if (!g_oldSeen || !g_newSeen || applyFlags.adminPasswordChanged) return rc::kSuccess;
   int r = sa_updateAdminCredential(static_cast<int>(CredentialOp::kChangePassword), "");
-  if (r == kApplied) applyFlags.adminPasswordChanged = 1;
+  if (r == rc::kSuccess) applyFlags.adminPasswordChanged = 1;
   return r;
 }
 
@@ -119,14 +118,14 @@ int sa_setConfigPassword(const char* value) {
   sa_passwordDigest(value, digest);
   if (digest[0] == '\0') return rc::kInvalidValue;
   zeloNvramConfig_set("http_passwd_digest", digest);
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_resetPasswordNew(const char* value) {
   log_name("sa_resetPasswordNew");
   copy_text(g_resetPassword, sizeof g_resetPassword, value);
   finish_reset_when_proved();
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_resetPasswordSerialNumber(const char* value) {
@@ -137,7 +136,7 @@ int sa_resetPasswordSerialNumber(const char* value) {
                (serial[0] == '\0' && std::strlen(value) == kAnonymousSerialLength);
   if (!g_serialOk) return rc::kSetEngineReject1;
   finish_reset_when_proved();
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_resetPasswordAnswer1(const char* value) {
@@ -145,7 +144,7 @@ int sa_resetPasswordAnswer1(const char* value) {
   g_answer1Ok = sa_digestMatches(value, zeloNvramConfig_get("password_answer1"));
   if (!g_answer1Ok) return rc::kSetEngineReject2;
   finish_reset_when_proved();
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_resetPasswordAnswer2(const char* value) {
@@ -153,10 +152,10 @@ int sa_resetPasswordAnswer2(const char* value) {
   g_answer2Ok = sa_digestMatches(value, zeloNvramConfig_get("password_answer2"));
   if (!g_answer2Ok) return rc::kSetEngineReject2;
   finish_reset_when_proved();
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_resetPasswordQuestion(const char*) {
   log_name("sa_resetPasswordQuestion");
-  return kApplied;
+  return rc::kSuccess;
 }

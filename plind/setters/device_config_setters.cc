@@ -7,21 +7,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "apply_flags.h"
-#include "factory_reset.h"
-#include "log.h"
-#include "media_server.h"
-#include "nvram.h"
-#include "platform.h"
-#include "router_root.h"
-#include "strutil.h"
+#include "api/engine_state.h"
+#include "api/vocabulary.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
+#include "features/media_server.h"
+#include "firmware/factory_reset.h"
+#include "frame/log.h"
 
 namespace {
 
-constexpr int kApplied = 0;
-constexpr int kNotPermitted = 401;
-constexpr int kUnknown = 402;
-constexpr int kRefused = 702;
 
 void log_value(const char* name, const char* value) { dbg_print(3, "%s(): inStr = %s\n", name, value); }
 
@@ -68,16 +65,16 @@ int sa_setGUILanguage(const char* value) {
       language = &l;
       break;
     }
-  if (language == nullptr) return kUnknown;
+  if (language == nullptr) return rc::kUnknownArgument;
   char name[32];
   std::snprintf(name, sizeof name, "%.*s", static_cast<int>(language->name.size()), language->name.data());
-  if (stristr(zeloNvramConfig_get("supported_languages"), name) == nullptr) return kUnknown;
+  if (stristr(zeloNvramConfig_get("supported_languages"), name) == nullptr) return rc::kUnknownArgument;
   // Only the table's name reaches the command line.
   char cmd[64];
   std::snprintf(cmd, sizeof cmd, "lexfetch %s", name);
   platform_system(cmd);
   dbg_print(3, "%s() cmd=%s\n", "sa_setguilanguage", cmd);
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_enableTrafficMeter(const char* value) {
@@ -86,9 +83,9 @@ int sa_enableTrafficMeter(const char* value) {
   if (std::strcmp(value, "1") == 0) {
     if (meter_mode_refused()) {
       dbg_print(3, "don't run traffic meter in AP/sta/wds mode.\n");
-      return kNotPermitted;
+      return rc::kNotAuthorised;
     }
-    if (zeloNvramConfig_match("traffic_enable", "1")) return kApplied;
+    if (zeloNvramConfig_match("traffic_enable", "1")) return rc::kSuccess;
     zeloNvramConfig_set("traffic_enable", "1");
     if (zeloNvramConfig_match("ctf_fa_mode", "2")) {
       zeloNvramConfig_set("ctf_fa_mode", "0");
@@ -99,9 +96,9 @@ int sa_enableTrafficMeter(const char* value) {
     platform_system("tfmeter run");
     platform_sleep(5);
     platform_system("zelo_service restart_wan");
-    return kApplied;
+    return rc::kSuccess;
   }
-  if (zeloNvramConfig_match("traffic_enable", "0")) return kApplied;
+  if (zeloNvramConfig_match("traffic_enable", "0")) return rc::kSuccess;
   zeloNvramConfig_set("traffic_enable", "0");
   if (zeloNvramConfig_match("ctf_fa_mode", "0")) {
     zeloNvramConfig_set("ctf_fa_mode", "2");
@@ -112,7 +109,7 @@ int sa_enableTrafficMeter(const char* value) {
   platform_system("tfmeter stop");
   platform_sleep(1);
   platform_system("zelo_service restart_wan");
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setTrafficControlOption(const char* value) {
@@ -123,45 +120,45 @@ int sa_setTrafficControlOption(const char* value) {
   const char* digit = nullptr;
   for (auto [text, d] : kOptions)
     if (std::strcmp(value, text) == 0) digit = d;
-  if (digit == nullptr) return kRefused;
+  if (digit == nullptr) return rc::kInvalidValue;
   if (zeloNvramConfig_invmatch("traffic_volume_ctrl_dir", digit)) {
     zeloNvramConfig_set("traffic_block_enable", "1");
     zeloNvramConfig_set("traffic_led_enable", "1");
     zeloNvramConfig_set("traffic_volume_ctrl_dir", digit);
     zeloNvramConfig_save();
   }
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setTrafficMonthlyLimit(const char* value) {
   log_value("sa_setTrafficMonthlyLimit", value);
   applyFlags.wanRestartPending = 1;
   auto limit = static_cast<std::uint32_t>(std::strtoll(value, nullptr, 10));
-  if (limit >= 4095000001u) return kRefused;
+  if (limit >= 4095000001u) return rc::kInvalidValue;
   zeloNvramConfig_set("traffic_volume_monthly_limit", value);
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setTrafficRestartHour(const char* value) {
   log_value("sa_setTrafficRestartHour", value);
   applyFlags.wanRestartPending = 1;
   long h = small_number(value);
-  if (h < 0 || h >= 25) return kRefused;
+  if (h < 0 || h >= 25) return rc::kInvalidValue;
   if (!zeloNvramConfig_match("gui_region", "German")) {
     zeloNvramConfig_set("traffic_restart_ampm", h < 12 ? "0" : "1");
     if (h >= 12) h -= 12;
   }
   set_two_digits("traffic_restart_hour", h);
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setTrafficRestartMinute(const char* value) {
   log_value("sa_setTrafficRestartMinute", value);
   applyFlags.wanRestartPending = 1;
   long m = small_number(value);
-  if (m < 0 || m >= 61) return kRefused;
+  if (m < 0 || m >= 61) return rc::kInvalidValue;
   set_two_digits("traffic_restart_min", m);
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setTrafficRestartDay(const char* value) {
@@ -170,11 +167,11 @@ int sa_setTrafficRestartDay(const char* value) {
   if (std::strcmp(value, "last") == 0 || std::strcmp(value, "29") == 0 || std::strcmp(value, "30") == 0 ||
       std::strcmp(value, "31") == 0) {
     zeloNvramConfig_set("traffic_restart_day", "31");
-    return kApplied;
+    return rc::kSuccess;
   }
-  if (!all_digits(value) || std::strlen(value) > 2 || std::atoi(value) >= 29) return kRefused;
+  if (!all_digits(value) || std::strlen(value) > 2 || std::atoi(value) >= 29) return rc::kInvalidValue;
   zeloNvramConfig_set("traffic_restart_day", value);
-  return kApplied;
+  return rc::kSuccess;
 }
 
 void sa_restartWanWithTrafficMeter() {
@@ -208,7 +205,7 @@ int sa_setDLNAStatus(const char* value) {
     dlna_WriteConfig(folder);
     if (!router_file_exists("/var/run/minidlna.pid")) platform_system("killall -15 dlnad");
   }
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setBlockSiteEnable(const char* value) {
@@ -216,10 +213,17 @@ int sa_setBlockSiteEnable(const char* value) {
   const char* state = std::strcmp(value, "0") == 0 ? "0" : "2";
   zeloNvramConfig_set("bs_enable", state);
   zeloNvramConfig_set("bs_enable_temp", state);
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_loadDefault(const char* value) {
   log_value("sa_loadDefault", value);
   return sa_factoryDefaults();
+}
+
+int sa_restartWanIfPending(int status) {
+  if (status != 0 || !applyFlags.wanRestartPending) return status;
+  sa_restartWanWithTrafficMeter();
+  applyFlags.wanRestartPending = 0;
+  return status;
 }

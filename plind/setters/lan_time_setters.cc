@@ -1,84 +1,82 @@
 #include "lan_time_setters.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "log.h"
-#include "nvram.h"
-#include "strutil.h"
+#include "api/vocabulary.h"
+#include "common/nvram.h"
+#include "common/strutil.h"
+#include "frame/log.h"
 #include "time_zone.h"
 
 namespace {
 
-constexpr int kApplied = 0;
-constexpr int kAppliedReported = 1;
-constexpr int kRefused = 702;
 
 void log_value(const char* name, const char* value) { dbg_print(3, "%s(): inStr = %s\n", name, value); }
 
-struct Octets {
-  long v[4] = {0, 0, 0, 0};
-};
-Octets octets(const char* text) {
-  Octets o;
-  if (std::sscanf(text, "%ld.%ld.%ld.%ld", &o.v[0], &o.v[1], &o.v[2], &o.v[3]) != 4) o = {};
-  return o;
+// The four parts of a dotted address; all zero when it is not one.
+std::array<std::uint32_t, 4> octets(const char* text) {
+  std::uint32_t v = 0;
+  if (!parse_ipv4_quad(text, &v)) v = 0;
+  return {v >> 24, (v >> 16) & 255, (v >> 8) & 255, v & 255};
 }
 
 }  // namespace
 
 int sa_setConfigLANIP(const char* value) {
   log_value("sa_setConfigLANIP", value);
-  if (!isValidIpAddr(value)) return kRefused;
+  if (!isValidIpAddr(value)) return rc::kInvalidValue;
   zeloNvramConfig_set("lan_ipaddr", value);
-  return kAppliedReported;
+  return rc::kSuccessReported;
 }
 
 int sa_setConfigLANSubnet(const char* value) {
   log_value("sa_setConfigLANSubnet", value);
-  if (!isValidNetmask(value)) return kRefused;
+  if (!isValidNetmask(value)) return rc::kInvalidValue;
   zeloNvramConfig_set("lan_netmask", value);
-  return kAppliedReported;
+  return rc::kSuccessReported;
 }
 
 int sa_setConfigDHCPEnabled(const char* value) {
   log_value("sa_setConfigDHCPEnabled", value);
   if (std::strcmp(value, "true") == 0) zeloNvramConfig_set("lan_proto", "dhcp");
   else if (std::strcmp(value, "false") == 0) zeloNvramConfig_set("lan_proto", "static");
-  else return kRefused;
-  return kApplied;
+  else return rc::kInvalidValue;
+  return rc::kSuccess;
 }
 
 int sa_setConfigStartIP(const char* value) {
   log_value("sa_setConfigStartIP", value);
-  if (!isValidIpAddr(value)) return kRefused;
+  if (!isValidIpAddr(value)) return rc::kInvalidValue;
   zeloNvramConfig_set("dhcp_start", value);
-  return kAppliedReported;
+  return rc::kSuccessReported;
 }
 
 int sa_setConfigEndIP(const char* value) {
   log_value("sa_setConfigEndIP", value);
-  if (!isValidIpAddr(value)) return kRefused;
-  Octets end = octets(value);
-  Octets start = octets(zeloNvramConfig_get("dhcp_start"));
-  for (int i = 0; i < 4; ++i)
-    if (end.v[i] < start.v[i]) return kRefused;
+  if (!isValidIpAddr(value)) return rc::kInvalidValue;
+  auto end = octets(value);
+  auto start = octets(zeloNvramConfig_get("dhcp_start"));
+  for (std::size_t i = 0; i < end.size(); ++i)
+    if (end[i] < start[i]) return rc::kInvalidValue;
   zeloNvramConfig_set("dhcp_end", value);
-  return kAppliedReported;
+  return rc::kSuccessReported;
 }
 
 int sa_setTimeZone(const char* value) {
   log_value("sa_setTimeZone", value);
   zeloNvramConfig_set("time_zone", value);
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setDaylightSaving(const char* value) {
   log_value("sa_setDaylightSaving", value);
-  if (std::strcmp(value, "1") != 0 && std::strcmp(value, "0") != 0) return kRefused;
+  if (std::strcmp(value, "1") != 0 && std::strcmp(value, "0") != 0) return rc::kInvalidValue;
   zeloNvramConfig_set("schedule_daylightadjust", value);
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setTimeZoneByIndex(const char* value) {
@@ -86,10 +84,10 @@ int sa_setTimeZoneByIndex(const char* value) {
   int i = std::atoi(value);
   // No entry, no zone: the index is not stored either, so the two keys stay
   // in step.
-  if (i < 0 || static_cast<std::size_t>(i) >= kTimeZoneByIndex.size()) return kRefused;
+  if (i < 0 || static_cast<std::size_t>(i) >= kTimeZoneByIndex.size()) return rc::kInvalidValue;
   zeloNvramConfig_set("time_zone_index", value);
   char zone[8];
   std::snprintf(zone, sizeof zone, "%d", kTimeZoneByIndex[static_cast<std::size_t>(i)]);
   zeloNvramConfig_set("time_zone", zone);
-  return kApplied;
+  return rc::kSuccess;
 }

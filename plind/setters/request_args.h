@@ -3,7 +3,7 @@
 // setters whose outcome depends on another argument of the same request.
 #include <cstdint>
 
-#include "arguments.h"
+#include "api/arguments.h"
 
 // Makes entries (kCmdEntries of them) the current request; null ends it.
 void sa_setCurrentArguments(const CmdEntry* entries);

@@ -3,237 +3,110 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
-#include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
-#include "admin_password_setters.h"
-#include "apply_flags.h"
-#include "arguments.h"
-#include "access_ctl_apply.h"
+#include "api/arguments.h"
+#include "api/engine_state.h"
+#include "api/response.h"
+#include "api/vocabulary.h"
+#include "common/access_ctl_apply.h"
+#include "common/fdutil.h"
+#include "common/gwapi.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
+#include "common/wan_ctl.h"
+#include "common/wireless_ctl.h"
 #include "device_config_setters.h"
-#include "fdutil.h"
-#include "gwapi.h"
-#include "lan_time_setters.h"
-#include "log.h"
-#include "nvram.h"
-#include "platform.h"
+#include "frame/log.h"
 #include "request_args.h"
-#include "response.h"
-#include "router_root.h"
 #include "set_arguments.h"
-#include "static_route.h"
-#include "strutil.h"
-#include "vocabulary.h"
-#include "wan_ctl.h"
-#include "wan_setters.h"
-#include "wireless_ctl.h"
-
-int httpsetfunIndex = -1;
-int (*sa_httpHandOff)(int actionId) = nullptr;
 
 namespace {
 
-constexpr int kNoHandler = 402;
-constexpr int kNotPermitted = 401;
-constexpr int kActionFailed = 501;
-constexpr int kRefused = 702;
 constexpr std::size_t kSessionIdKept = 32;
 
-// Per-call counts of the QoS-rule and advanced radio arguments, kept by
-// their handlers.
-int cmdQoSItem = 0;
-int advancedWirelessItems = 0;
-
-bool is_one_of(int id, std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-
-bool is_web_server_family(int action) {
-  return is_one_of(action, {action::UpdateQoSPriority, action::AddQoSRule, action::DeleteQoSRule,
-                            action::AddQoSRuleByMAC, action::AddQoSRuleByEthernetPort});
-}
+constinit std::span<const setrows::Module> g_modules;
 
 bool is_port_mapping_keyword(int kw) {
-  return is_one_of(kw, {keyword::NewProtocol, keyword::NewExternalPort, keyword::NewInternalPort,
-                        keyword::NewInternalClient, keyword::NewPortMappingDescription, keyword::NewPortMappingAdd});
+  for (int id : {keyword::NewProtocol, keyword::NewExternalPort, keyword::NewInternalPort, keyword::NewInternalClient,
+                 keyword::NewPortMappingDescription, keyword::NewPortMappingAdd})
+    if (kw == id) return true;
+  return false;
 }
 
-int set_session_id(const char* value) {
-  dbg_print(3, "%s()\n", "sa_setDeviceSessionID");
-  char id[kSessionIdKept + 1];
-  copy_text(id, sizeof id, value);
-  copy_text(sa_configSessionId, sizeof sa_configSessionId, id);
-  zeloNvramConfig_set("upnp_sa_uuid", id);
+// A row for the action beats one for the service, which beats one for any
+// action.
+int rank(const setrows::SetterRow& row, int service, int action) {
+  switch (row.scope) {
+    case setrows::Scope::Action: return row.which == action ? 3 : 0;
+    case setrows::Scope::Service: return row.which == service ? 2 : 0;
+    case setrows::Scope::AnyAction: return 1;
+  }
   return 0;
 }
 
-int configure_router(const char* value) {
-  dbg_print(3, "needSignalHttpd: %d %s\n", httpApiPending, "sa_configRouter");
-  int status;
-  if (httpApiPending == 1) status = sa_httpHandOff ? sa_httpHandOff(httpsetfunIndex) : kActionFailed;
-  else status = sa_setDeviceReboot(value);
-  httpApiPending = 0;
-  return status;
+// The setter of one argument; null when its setter lives in a module this
+// router build does not have yet.
+setrows::Setter setter_for(int service, int action, std::int32_t kw) {
+  setrows::Setter best = nullptr;
+  int best_rank = 0;
+  for (const auto& module : g_modules)
+    for (const auto& row : module.setters) {
+      if (row.keyword != kw) continue;
+      int r = rank(row, service, action);
+      if (r > best_rank) {
+        best = row.setter;
+        best_rank = r;
+      }
+    }
+  return best;
 }
 
-int add_route_item(int kw, const char* value) {
-  sa_staticRouteAppend(sa_stringOut(kw), value);
-  return 0;
-}
-
-using Setter = int (*)(const char*);
-
-// Keywords whose handler depends on the keyword alone.
-struct KeywordSetter {
-  std::int32_t keyword;
-  Setter setter;
-};
-constexpr KeywordSetter kKeywordSetters[] = {
-    {keyword::NewISPLoginname, sa_setISPLoginname},
-    {keyword::NewISPPassword, sa_setISPPassword},
-    {keyword::Newidletimer, sa_setIdleTime},
-    {keyword::NewPPTPMyIP, sa_setPPTPUserIP},
-    {keyword::NewPPTPServerIP, sa_setPPTPServiceIP},
-    {keyword::NewBigpondAuthServer, sa_setBpaAuthServer},
-    {keyword::NewAddressingType, sa_setWANAddressingType},
-    {keyword::NewExternalIPAddress, sa_setWANExternalIPAddress},
-    {keyword::NewSubnetMask, sa_setWANSubnetMask},
-    {keyword::NewDefaultGateway, sa_setWANDefaultGateway},
-    {keyword::NewPrimaryDNS, sa_setWANPrimaryDNS},
-    {keyword::NewSecondaryDNS, sa_setWANSecondaryDNS},
-    {keyword::NewMACAddressOverride, sa_setWANMACAddressOverride},
-    {keyword::NewMaxMTUSize, sa_setWANMaxMTUSize},
-    {keyword::NewConnectionMode, sa_setWANConnectionMode},
-    {keyword::NewConnectionID, sa_setWANConnectionID},
-    {keyword::NewWANRelease, sa_setWANRelease},
-    {keyword::NewWANRenew, sa_setWANRenew},
-    {keyword::NewISP2Loginname, sa_setISP2Loginname},
-    {keyword::NewISP2Password, sa_setISP2Password},
-    {keyword::NewNATEnable, sa_setNATEnable},
-    {keyword::NewNAT2Enable, sa_setNATEnable},
-    {keyword::NewPort, sa_setRemoteManagementPort},
-    {keyword::NewLANSubnet, sa_setConfigLANSubnet},
-    {keyword::NewLANIP, sa_setConfigLANIP},
-    {keyword::NewDHCPEnabled, sa_setConfigDHCPEnabled},
-    {keyword::NewStartIP, sa_setConfigStartIP},
-    {keyword::NewEndIP, sa_setConfigEndIP},
-    {keyword::NewTimeZone, sa_setTimeZone},
-    {keyword::NewDaylightSaving, sa_setDaylightSaving},
-    {keyword::NewIndexValue, sa_setTimeZoneByIndex},
-    {keyword::NewSessionID, set_session_id},
-    {keyword::NewStatus, configure_router},
-    {keyword::GUILanguage, sa_setGUILanguage},
-    {keyword::NewTrafficMeterEnable, sa_enableTrafficMeter},
-    {keyword::NewControlOption, sa_setTrafficControlOption},
-    {keyword::NewMonthlyLimit, sa_setTrafficMonthlyLimit},
-    {keyword::RestartHour, sa_setTrafficRestartHour},
-    {keyword::RestartMinute, sa_setTrafficRestartMinute},
-    {keyword::RestartDay, sa_setTrafficRestartDay},
-    {keyword::NewDLNAStatus, sa_setDLNAStatus},
-    {keyword::NewBlockSiteEnable, sa_setBlockSiteEnable},
-    {keyword::NewLoaddefault, sa_loadDefault},
-    {keyword::OldPassword, sa_setAdminOldPassword},
-    {keyword::NewEnableRecovery, sa_setPasswordRecovery},
-    {keyword::NewSecurityQuestion1, sa_setSecurityQuestion1},
-    {keyword::NewAnswer1, sa_setSecurityAnswer1},
-    {keyword::NewSecurityQuestion2, sa_setSecurityQuestion2},
-    {keyword::NewAnswer2, sa_setSecurityAnswer2},
-};
-
-constexpr std::int32_t kRouteKeywords[] = {
-    keyword::NewRouteName,         keyword::NewRoutePrivate,     keyword::NewRouteActive,
-    keyword::NewRouteDestinationIP, keyword::NewRouteIPSubnetMask, keyword::NewRouteGatewayIP,
-    keyword::NewRouteMetric,       keyword::NewStaticRouteIndex};
-
-// The handler of one argument; kNoHandler when its handler lives in a module
-// this router build does not have yet.
 int dispatch(int service, int action, std::int32_t kw, const char* value) {
-  if (action == action::ResetAdminPassword) {
-    switch (kw) {
-      case keyword::NewPassword: return sa_resetPasswordNew(value);
-      case keyword::SerialNumber: return sa_resetPasswordSerialNumber(value);
-      case keyword::Answer1: return sa_resetPasswordAnswer1(value);
-      case keyword::Answer2: return sa_resetPasswordAnswer2(value);
-      case keyword::SecurityQuestion1:
-      case keyword::SecurityQuestion2: return sa_resetPasswordQuestion(value);
-      default: break;
-    }
-  }
-  switch (kw) {
-    case keyword::NewEnable:
-      if (service == kServiceDeviceConfig) return sa_setBlankStateEnableOrDisable(value);
-      if (service == kServiceWANIPConnection) return sa_setRemoteManagementEnableOrDisable(value);
-      return kNoHandler;  // radio, WMM and schedule switches
-    case keyword::NewConnectionType:
-      return action == action::AddQoSRule ? kNoHandler : sa_setWANConnectionType(value);
-    case keyword::NewMACAddress:
-      if (is_one_of(action, {action::AddQoSRuleByMAC, action::DeleteBlockDeviceByMAC, action::SetBlockDeviceByMAC}))
-        return kNoHandler;
-      return sa_setWANMACAddress(value);
-    case keyword::NewPassword:
-      if (action == action::UpdateAdminPassword) return sa_setAdminNewPassword(value);
-      if (action == action::SetConfigPassword) return sa_setConfigPassword(value);
-      return kNoHandler;
-    case keyword::NewStaticRouteAdd:
-      return sa_addStaticRoute(staticRouteCount, std::atoi(value));
-    default:
-      break;
-  }
-  for (std::int32_t route_kw : kRouteKeywords)
-    if (kw == route_kw) return add_route_item(kw, value);
-  for (const auto& entry : kKeywordSetters)
-    if (entry.keyword == kw) return entry.setter(value);
-  return kNoHandler;
+  setrows::Setter setter = setter_for(service, action, kw);
+  return setter ? setter(value) : rc::kUnknownArgument;
 }
 
-int actions_without_arguments(int action, bool* handled) {
-  *handled = true;
-  switch (action) {
-    case action::DeleteBlockDeviceAll:
-      dbg_print(3, "%s()\n", "sa_deleteBlockDeviceAll");
-      zeloNvramConfig_set("ac_mac_list0", "");
-      return 0;
-    // The allow-all step and the wireless-off period tables belong to the
-    // access-list and schedule modules.
-    case action::EnableBlockDeviceForAll:
-    case action::DeleteTurnWirelessOffPeriodAll:
-    case action::Delete5GTurnWirelessOffPeriodAll:
-      return kNoHandler;
-    default:
-      *handled = false;
-      return 0;
-  }
+const setrows::NoArgumentRow* without_arguments(int action) {
+  for (const auto& module : g_modules)
+    for (const auto& row : module.without_arguments)
+      if (row.action == action) return &row;
+  return nullptr;
 }
 
-void run_wan_restart_if_pending(int status) {
-  if (status != 0 || !applyFlags.wanRestartPending) return;
-  sa_restartWanWithTrafficMeter();
-  applyFlags.wanRestartPending = 0;
+bool hands_off_to_web_server(int action) {
+  for (const auto& module : g_modules)
+    for (int id : module.web_server_actions)
+      if (id == action) return true;
+  return false;
 }
 
+void begin_request() {
+  for (const auto& module : g_modules)
+    if (module.request.begin) module.request.begin();
+}
+
+void end_request() {
+  for (const auto& module : g_modules)
+    if (module.request.end) module.request.end();
+}
+
+// The action's own completion first: a result of 2 or more is the reply.
+// Otherwise the completions for any action run in module order.
 int completion(int action, int status) {
-  struct QoSCount {
-    int action;
-    int items;
-    const char* label;
-  };
-  static constexpr QoSCount kQoSCounts[] = {
-      {action::AddQoSRule, 5, "SA_SETCMD_ADDQOSRULE"},
-      {action::AddQoSRuleByMAC, 4, "SA_SETCMD_ADDQOSRULEBYMAC"},
-      {action::AddQoSRuleByEthernetPort, 3, "SA_SETCMD_ADDQOSRULEBYETHERNETPORT"}};
-  for (const auto& q : kQoSCounts)
-    if (action == q.action && cmdQoSItem != q.items) {
-      dbg_print(3, "%s setFunIndex: %d, cmdQoSItem: %d\n", q.label, action, cmdQoSItem);
-      return kNoHandler;
-    }
-  // Completions of the schedule, wireless and device modules.
-  if (is_one_of(action, {action::SetTurnWirelessOffPeriod, action::Set5GTurnWirelessOffPeriod,
-                         action::SetAdvancedWirelessSettings, action::SetDeviceInfoByMAC,
-                         action::SetVeltrixDeviceName}))
-    return kNoHandler;
-  run_wan_restart_if_pending(status);
-  staticWanRequested = 0;
+  for (const auto& module : g_modules)
+    for (const auto& row : module.completions)
+      if (row.action == action) {
+        status = row.complete(status);
+        if (status >= 2) return status;
+      }
+  for (const auto& module : g_modules)
+    for (const auto& row : module.completions)
+      if (row.action == setrows::kAnyAction) status = row.complete(status);
   return status;
 }
 
@@ -251,7 +124,7 @@ int apply_arguments(int service, int action, bool* refused) {
     const char* kw_name = sa_stringOut(entry.index);
     if (action_name == nullptr || kw_name == nullptr || !sa_argumentPermitted(service, action_name, kw_name)) {
       *refused = true;
-      return kNotPermitted;
+      return rc::kNotAuthorised;
     }
     status = dispatch(service, action, entry.index, entry.data);
   }
@@ -260,66 +133,59 @@ int apply_arguments(int service, int action, bool* refused) {
 
 }  // namespace
 
+int sa_setDeviceSessionID(const char* value) {
+  dbg_print(3, "%s()\n", "sa_setDeviceSessionID");
+  char id[kSessionIdKept + 1];
+  copy_text(id, sizeof id, value);
+  copy_text(sa_configSessionId, sizeof sa_configSessionId, id);
+  zeloNvramConfig_set("upnp_sa_uuid", id);
+  return 0;
+}
+
+int sa_configRouter(const char* value) {
+  dbg_print(3, "needSignalHttpd: %d %s\n", httpApiPending, "sa_configRouter");
+  int status;
+  if (httpApiPending == 1) status = sa_httpHandOff ? sa_httpHandOff(httpsetfunIndex) : rc::kActionFailed;
+  else status = sa_setDeviceReboot(value);
+  httpApiPending = 0;
+  return status;
+}
+
+void sa_installSetModules(std::span<const setrows::Module> modules) { g_modules = modules; }
+
 int actionBand(int actionId) {
-  switch (actionId) {
-    case action::Set5GSSID:
-    case action::Set5GChannel:
-    case action::Set5GWLANNoSecurity:
-    case action::Set5GWLANWEPByKeys:
-    case action::Set5GWLANWEPByPassphrase:
-    case action::Set5GWLANWPAPSKByPassphrase:
-    case action::Set5GEnable:
-    case action::Set5GGuestAccessEnabled:
-    case action::Set5GGuestAccessEnabled2:
-    case action::Set5GGuestAccessNetwork:
-      return 1;
-    case action::Set5G1SSID:
-    case action::Set5G1Channel:
-    case action::Set5G1WLANNoSecurity:
-    case action::Set5G1WLANWEPByPassphrase:
-    case action::Set5G1WLANWPAPSKByPassphrase:
-    case action::Set5G1Enable:
-    case action::Set5G1GuestAccessEnabled:
-    case action::Set5G1GuestAccessEnabled2:
-    case action::Set5G1GuestAccessNetwork:
-      return 2;
-    default:
-      return 0;
-  }
+  for (const auto& module : g_modules)
+    for (const auto& row : module.bands)
+      if (row.action == actionId) return row.band;
+  return 0;
 }
 
 int needSignalHttpd(int serviceIndex, int actionId) {
-  if (is_web_server_family(actionId)) {
+  if (hands_off_to_web_server(actionId)) {
     dbg_print(3, "is_httpHandleAPI\n");
     httpsetfunIndex = actionId;
     std::memset(http_cmd_data, 0, sizeof http_cmd_data);
     std::memcpy(http_cmd_data, cmd_data, sizeof http_cmd_data);
   }
-  bool handled = false;
-  int early = actions_without_arguments(actionId, &handled);
-  if (handled) return early;
+  if (const auto* early = without_arguments(actionId)) return early->run();
 
-  cmdQoSItem = 0;
-  advancedWirelessItems = 0;
-  staticRouteCount = 0;  // route arguments belong to one request
   sa_setCurrentArguments(cmd_data);
-  sa_adminPasswordBeginRequest();
+  begin_request();
   bool refused = false;
   int status = apply_arguments(serviceIndex, actionId, &refused);
-  sa_adminPasswordEndRequest();
+  end_request();
   sa_setCurrentArguments(nullptr);
   if (refused) return status;
   return completion(actionId, status);
 }
 
-namespace {
-
-// WPS can't be used with shared-key WEP.
 void wps_mode_disable() {
   for (const char* key : {"wps_mode", "wl_wps_mode", "wl0_wps_mode", "wl1_wps_mode"})
     zeloNvramConfig_set(key, "disabled");
   zeloNvramConfig_set("wla_wps_enable", "0");
 }
+
+namespace {
 
 void apply_wps_state() {
   for (const char* key : {"wl_wps_config_state", "wl0_wps_config_state", "wl1_wps_config_state"})
@@ -358,11 +224,9 @@ void reload_access_control() {
 }
 
 bool masked_equal(const char* a, const char* b, const char* mask) {
-  unsigned a1, a2, a3, a4, b1, b2, b3, b4, m1, m2, m3, m4;
-  if (std::sscanf(a, "%u.%u.%u.%u", &a1, &a2, &a3, &a4) != 4 || std::sscanf(b, "%u.%u.%u.%u", &b1, &b2, &b3, &b4) != 4 ||
-      std::sscanf(mask, "%u.%u.%u.%u", &m1, &m2, &m3, &m4) != 4)
-    return false;
-  return (a1 & m1) == (b1 & m1) && (a2 & m2) == (b2 & m2) && (a3 & m3) == (b3 & m3) && (a4 & m4) == (b4 & m4);
+  std::uint32_t x = 0, y = 0, m = 0;
+  if (!parse_ipv4_quad(a, &x) || !parse_ipv4_quad(b, &y) || !parse_ipv4_quad(mask, &m)) return false;
+  return (x & m) == (y & m);
 }
 
 void stop_ppp() {
@@ -397,7 +261,7 @@ int sa_setDeviceReboot(const char* statusText) {
     rebootRequiredByClient = 1;
     return 0;
   }
-  if (!sa_findKeyword(statusText, keyword::ChangesApplied)) return kRefused;
+  if (!sa_findKeyword(statusText, keyword::ChangesApplied)) return rc::kInvalidValue;
   zeloNvramConfig_set("http_timeout", "5");
   zeloNvramConfig_set("run_wiz", "0");
   if (applyFlags.restartAllPending) {

@@ -7,22 +7,19 @@
 #include <cstring>
 #include <string_view>
 
-#include "apply_flags.h"
-#include "gwapi.h"
-#include "log.h"
-#include "nvram.h"
-#include "platform.h"
+#include "api/engine_state.h"
+#include "api/vocabulary.h"
+#include "common/gwapi.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
+#include "common/wan_ctl.h"
+#include "frame/log.h"
 #include "request_args.h"
-#include "router_root.h"
-#include "strutil.h"
-#include "vocabulary.h"
-#include "wan_ctl.h"
 
 namespace {
 
-constexpr int kApplied = 0;
-constexpr int kAppliedReported = 1;
-constexpr int kRefused = 702;
 constexpr std::size_t kStashSize = 20;
 constexpr std::size_t kSetValueMax = 71;  // longest argument value
 
@@ -46,12 +43,8 @@ bool proto_is(const char* proto) { return stricmp(zeloNvramConfig_get("wan_proto
 
 // Dotted address as a 32-bit number; 0 when it is not one.
 std::uint32_t address_value(const char* text) {
-  unsigned a, b, c, d;
-  char extra;
-  if (std::sscanf(text, "%3u.%3u.%3u.%3u%c", &a, &b, &c, &d, &extra) != 4 || a > 255 || b > 255 || c > 255 ||
-      d > 255)
-    return 0;
-  return a << 24 | b << 16 | c << 8 | d;
+  std::uint32_t value = 0;
+  return parse_ipv4_quad(text, &value) ? value : 0;
 }
 
 // "0.0.0.0", "000.000.000.000", ...: four dot-separated numbers, all zero.
@@ -136,7 +129,7 @@ int sa_setWANConnectionType(const char* value) {
       row = &r;
       break;
     }
-  if (row == nullptr) return kRefused;
+  if (row == nullptr) return rc::kInvalidValue;
   // A new protocol starts the traffic meter's counters afresh.
   if (!zeloNvramConfig_match("wan_proto", row->proto)) run({"tfmeter", "erase"});
   if (row->traffic_off && zeloNvramConfig_match("traffic_enable", "1") &&
@@ -148,13 +141,13 @@ int sa_setWANConnectionType(const char* value) {
   set("wan_proto", row->proto);
   if (row->restart_all) applyFlags.restartAllPending = 1;
   if (std::strcmp(row->match, "DHCP") == 0) resetLanDnsRelay();
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setISPLoginname(const char* value) {
   log_value("sa_setISPLoginname", value);
   if (const ProtoKeys* k = keys_for_current_proto(kLoginKeys, std::size(kLoginKeys))) set(k->login, value);
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setISPPassword(const char* value) {
@@ -162,19 +155,19 @@ int sa_setISPPassword(const char* value) {
   // The PPP and tunnel clients authenticate with the password itself, so it
   // is kept as given.
   if (const ProtoKeys* k = keys_for_current_proto(kLoginKeys, std::size(kLoginKeys))) set(k->password, value);
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setISP2Loginname(const char* value) {
   log_value("sa_setISP2Loginname", value);
   if (const ProtoKeys* k = keys_for_current_proto(kLogin2Keys, std::size(kLogin2Keys))) set(k->login, value);
-  return kAppliedReported;
+  return rc::kSuccessReported;
 }
 
 int sa_setISP2Password(const char* value) {
   log_name("sa_setISP2Password");
   if (const ProtoKeys* k = keys_for_current_proto(kLogin2Keys, std::size(kLogin2Keys))) set(k->password, value);
-  return kAppliedReported;
+  return rc::kSuccessReported;
 }
 
 int sa_setIdleTime(const char* value) {
@@ -186,7 +179,7 @@ int sa_setIdleTime(const char* value) {
   } else if (proto_is("bpa")) {
     if (static_cast<unsigned>(n) >= 100) {
       dbg_print(3, "%s(): Some settings are wrong, please double check it!\n", "sa_setIdleTime");
-      return kRefused;
+      return rc::kInvalidValue;
     }
     set_number("bpa_idletime", n);
   } else if (proto_is("pptp")) {
@@ -194,7 +187,7 @@ int sa_setIdleTime(const char* value) {
   } else if (proto_is("l2tp")) {
     set_number("l2tp_idle_time", n);
   }
-  return kAppliedReported;
+  return rc::kSuccessReported;
 }
 
 int sa_setWANConnectionMode(const char* value) {
@@ -203,8 +196,8 @@ int sa_setWANConnectionMode(const char* value) {
   if (stristr(value, "DialOnDemand")) mode = "1";
   else if (stristr(value, "AlwaysOn")) mode = "0";
   else if (stristr(value, "ManuallyConnect")) mode = "2";
-  else if (std::strcmp(value, "N/A") == 0) return kApplied;
-  else return kRefused;
+  else if (std::strcmp(value, "N/A") == 0) return rc::kSuccess;
+  else return rc::kInvalidValue;
   static constexpr std::pair<const char*, const char*> kDialKeys[] = {
       {"pppoe", "pppoe_dod"}, {"bpa", "bpa_dod"}, {"pptp", "pptp_dod"}, {"l2tp", "l2tp_dod"}};
   for (auto [proto, key] : kDialKeys)
@@ -212,34 +205,34 @@ int sa_setWANConnectionMode(const char* value) {
       set(key, mode);
       break;
     }
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setWANConnectionID(const char* value) {
   log_value("sa_setWANConnectionID", value);
   if (zeloNvramConfig_match("wan_proto", "pptp")) set("pptp_conn_id", value);
-  return kAppliedReported;
+  return rc::kSuccessReported;
 }
 
 int sa_setPPTPUserIP(const char* value) {
   log_value("sa_setPPTPUserIP", value);
-  if (!isValidIpAddr(value)) return kRefused;
+  if (!isValidIpAddr(value)) return rc::kInvalidValue;
   if (proto_is("pptp")) {
     set("static_pptp_enable", "1");
     set("pptp_user_ip", value);
     set("pptp_user_netmask", "255.0.0.0");
   }
-  return kAppliedReported;
+  return rc::kSuccessReported;
 }
 
 int sa_setPPTPServiceIP(const char* value) {
   log_value("sa_setPPTPServiceIP", value);
-  if (!isValidIpAddr(value)) return kRefused;
+  if (!isValidIpAddr(value)) return rc::kInvalidValue;
   if (proto_is("pptp")) {
     set("pptp_serv_ip", value);
     resetLanDnsRelay();
   }
-  return kAppliedReported;
+  return rc::kSuccessReported;
 }
 
 int sa_setBpaAuthServer(const char* value) {
@@ -251,43 +244,43 @@ int sa_setBpaAuthServer(const char* value) {
     set("bpa_server", server);
     resetLanDnsRelay();
   }
-  return kAppliedReported;
+  return rc::kSuccessReported;
 }
 
 int sa_setNATEnable(const char* value) {
   log_value("sa_setNATEnable", value);
   if (std::atoi(value) == 1) set("fw_spi_enab", "1");
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setWANAddressingType(const char* value) {
   log_value("sa_setWANAddressingType", value);
   if (stristr(value, "Static") == nullptr) {
     staticWanRequested = 0;
-    return kRefused;
+    return rc::kInvalidValue;
   }
   applyFlags.restartAllPending = 1;
   staticWanRequested = 1;
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setWANExternalIPAddress(const char* value) {
   log_value("sa_setWANExternalIPAddress", value);
-  if (!staticWanRequested || !isValidIpAddr(value)) return kRefused;
+  if (!staticWanRequested || !isValidIpAddr(value)) return rc::kInvalidValue;
   copy_text(g_staticIp, sizeof g_staticIp, value);
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setWANSubnetMask(const char* value) {
   log_value("sa_setWANSubnetMask", value);
-  if (!staticWanRequested || !isValidNetmask(value)) return kRefused;
+  if (!staticWanRequested || !isValidNetmask(value)) return rc::kInvalidValue;
   copy_text(g_staticMask, sizeof g_staticMask, value);
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setWANDefaultGateway(const char* value) {
   log_value("sa_setWANDefaultGateway", value);
-  if (!staticWanRequested || !isValidIpAddr(value)) return kRefused;
+  if (!staticWanRequested || !isValidIpAddr(value)) return rc::kInvalidValue;
   copy_text(g_staticGateway, sizeof g_staticGateway, value);
   std::uint32_t ip = address_value(g_staticIp);
   std::uint32_t mask = address_value(g_staticMask);
@@ -295,32 +288,32 @@ int sa_setWANDefaultGateway(const char* value) {
   std::uint32_t host = ~mask;
   if (!isValidNetmask(g_staticMask)) {
     dbg_print(3, "Error: Invalid IP Subnet Mask %s\n", g_staticMask);
-    return kRefused;
+    return rc::kInvalidValue;
   }
   if ((ip & host) == 0) {
     dbg_print(3, "Error: IP Address %s is a network address in subnet %s\n", g_staticIp, g_staticMask);
-    return kRefused;
+    return rc::kInvalidValue;
   }
   if ((ip & host) == host) {
     dbg_print(3, "Error: IP Address %s is a broadcast address in subnet %s\n", g_staticIp, g_staticMask);
-    return kRefused;
+    return rc::kInvalidValue;
   }
   if ((gw & host) == 0) {
     dbg_print(3, "Error: Gateway Address %s is a network address in subnet %s\n", g_staticGateway, g_staticMask);
-    return kRefused;
+    return rc::kInvalidValue;
   }
   if ((gw & host) == host) {
     dbg_print(3, "Error: Gateway Address %s is a broadcast address in subnet %s\n", g_staticGateway, g_staticMask);
-    return kRefused;
+    return rc::kInvalidValue;
   }
   if (((ip ^ gw) & mask) != 0) {
     dbg_print(3, "Error: IP Address %s is in a different subnet as the gateway address %s\n", g_staticIp,
               g_staticGateway);
-    return kRefused;
+    return rc::kInvalidValue;
   }
   if (ip == gw) {
     dbg_print(3, "Error: IP address must not be the same as the gateway address\n");
-    return kRefused;
+    return rc::kInvalidValue;
   }
   platform_system("killall heartbeat");
   set("wan_ipaddr", g_staticIp);
@@ -329,14 +322,14 @@ int sa_setWANDefaultGateway(const char* value) {
   set("wan_netmask", g_staticMask);
   if (!sa_requestHasArgument(keyword::NewPrimaryDNS) && !sa_requestHasArgument(keyword::NewSecondaryDNS))
     resetLanDnsRelay();
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setWANPrimaryDNS(const char* value) {
   log_value("sa_setWANPrimaryDNS", value);
   // The all-zero address means "DNS from the ISP"; it is not a host address.
   bool zero = all_zero_address(value);
-  if (!zero && !isValidIpAddr(value)) return kRefused;
+  if (!zero && !isValidIpAddr(value)) return rc::kInvalidValue;
   bool secondary = sa_requestHasArgument(keyword::NewSecondaryDNS);
   if (secondary) copy_text(dnsPrimaryStash, sizeof dnsPrimaryStash, value);
   if (zero) {
@@ -350,7 +343,7 @@ int sa_setWANPrimaryDNS(const char* value) {
     set("dhcp_mode", "manual");
     set("wan_dns_sel", "1");
   }
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setWANSecondaryDNS(const char* value) {
@@ -358,69 +351,69 @@ int sa_setWANSecondaryDNS(const char* value) {
   char dns[kStashSize + kSetValueMax + 2];
   if (isValidIpAddr(value)) std::snprintf(dns, sizeof dns, "%s %s", dnsPrimaryStash, value);
   else if (all_zero_address(value)) std::snprintf(dns, sizeof dns, "%s", dnsPrimaryStash);
-  else return kRefused;
+  else return rc::kInvalidValue;
   set("wan_dns1", dns);
   set("dhcp_mode", "manual");
   set("wan_dns_sel", "1");
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setWANMACAddress(const char* value) {
   log_value("sa_setWANMACAddress", value);
   std::string_view v(value);
-  if (v.size() != 12) return kRefused;
+  if (v.size() != 12) return rc::kInvalidValue;
   for (char c : v)
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return kRefused;
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return rc::kInvalidValue;
   char mac[18];
   std::snprintf(mac, sizeof mac, "%.2s:%.2s:%.2s:%.2s:%.2s:%.2s", value, value + 2, value + 4, value + 6, value + 8,
                 value + 10);
   set("wan_hwaddr2", mac);
   set("wan_hwaddr_sel", "2");
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setWANMACAddressOverride(const char* value) {
   log_value("sa_setWANMACAddressOverride", value);
   if (std::strcmp(value, "0") == 0) set("wan_hwaddr_sel", "0");
   else if (std::strcmp(value, "1") == 0 || std::strcmp(value, "2") == 0) set("wan_hwaddr_sel", "2");
-  else return kRefused;
-  return kApplied;
+  else return rc::kInvalidValue;
+  return rc::kSuccess;
 }
 
 int sa_setWANMaxMTUSize(const char* value) {
   log_value("sa_setWANMaxMTUSize", value);
   int n = std::atoi(value);
-  if (n < 500 || n > 1500) return kRefused;
+  if (n < 500 || n > 1500) return rc::kInvalidValue;
   set_number("wan_mtu", n);
   set_number("pppoe_mtu", n > 1492 ? 1492 : n);
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setWANRelease(const char* value) {
   log_value("sa_setWANRelease", value);
-  if (wan_port_down()) return kApplied;
+  if (wan_port_down()) return rc::kSuccess;
   if (zeloNvramConfig_match("wan_proto", "dhcp")) {
     dhcp_lease_release();
     for (const char* key : {"wan_ipaddr", "wan_netmask", "wan_gateway", "dhcp_serv_ip", "wan_ipaddr_old"})
       set(key, "0.0.0.0");
   }
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setWANRenew(const char* value) {
   log_value("sa_setWANRenew", value);
-  if (wan_port_down()) return kApplied;
+  if (wan_port_down()) return rc::kSuccess;
   if (zeloNvramConfig_match("wan_proto", "dhcp")) {
     dhcp_lease_renew();
     platform_sleep(3);
   }
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setRemoteManagementEnableOrDisable(const char* value) {
   log_value("sa_setRemoteManagementEnableOrDisable", value);
   set("http_rmenable", std::strcmp(value, "1") == 0 ? "1" : "0");
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setRemoteManagementPort(const char* value) {
@@ -428,7 +421,7 @@ int sa_setRemoteManagementPort(const char* value) {
   applyFlags.remoteMgmtChanged = 1;
   int port = std::atoi(value);
   if (port >= 1025 && port <= 65534) set("http_rmport", value);
-  return kApplied;
+  return rc::kSuccess;
 }
 
 int sa_setBlankStateEnableOrDisable(const char* value) {
@@ -440,9 +433,9 @@ int sa_setBlankStateEnableOrDisable(const char* value) {
     set("blank_state", "0");
     gwApi_blankstate_set(0);
   } else {
-    return kRefused;
+    return rc::kInvalidValue;
   }
-  return kApplied;
+  return rc::kSuccess;
 }
 
 namespace {
@@ -495,4 +488,9 @@ int sa_detectWanType() {
   zeloNvramConfig_save();
   g_detectionRunning = false;
   return type;
+}
+
+int sa_forgetStaticWanRequest(int status) {
+  staticWanRequested = 0;
+  return status;
 }

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/netaddr.h"
+#include "common/nvram.h"
+#include "common/strutil.h"
+#include "common/wan_ctl.h"
+#include "frame/log.h"
 #include "leases.h"
-#include "log.h"
-#include "netaddr.h"
-#include "nvram.h"
-#include "wan_ctl.h"
-#include "strutil.h"
 
 namespace {
 

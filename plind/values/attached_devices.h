@@ -2,8 +2,8 @@
 // The attached-device table and the allowed/blocked device lists, joined
 // from the bridge's devices, the wireless stations, the DHCP leases and the
 // access list.
-#include "access_control.h"
-#include "template_expand.h"
+#include "api/template_expand.h"
+#include "common/access_control.h"
 #include "value_text.h"
 
 // The handler writes its table into value3, from where the reply takes it

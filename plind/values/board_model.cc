@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "nvram.h"
+#include "common/nvram.h"
 
 const char* board_GetModelName() {
   struct Model {

@@ -11,16 +11,16 @@
 #include <ctime>
 #include <string_view>
 
-#include "board_serial.h"
 #include "board_model.h"
-#include "clock.h"
-#include "fdutil.h"
-#include "log.h"
-#include "natdev.h"
-#include "nvram.h"
-#include "platform.h"
-#include "router_root.h"
-#include "strutil.h"
+#include "common/board_serial.h"
+#include "common/clock.h"
+#include "common/fdutil.h"
+#include "common/natdev.h"
+#include "common/nvram.h"
+#include "common/platform.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
+#include "frame/log.h"
 
 char fw_region_code[6] = "";
 

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "fdutil.h"
-#include "router_root.h"
-#include "strutil.h"
+#include "common/fdutil.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
 
 bool apply_lease_names(const bdg_dev_entry* entries, DeviceName* names, int count) {
   router::Path path(kLeaseFile);

@@ -8,7 +8,7 @@
 // A short last record (the server was writing) is ignored.
 #include <cstddef>
 
-#include "access_control.h"
+#include "common/access_control.h"
 
 inline constexpr const char* kLeaseFile = "/tmp/udhcpd.leases";
 inline constexpr std::size_t kLeaseRecordSize = 88;

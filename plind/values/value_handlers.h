@@ -5,17 +5,14 @@
 #include <array>
 #include <string_view>
 
+#include "api/value_handler.h"
 #include "attached_devices.h"
 #include "device_values.h"
-#include "value_handler.h"
 #include "wireless_values.h"
 
 namespace values {
 
-struct HandlerRow {
-  std::string_view keyword;
-  ValueHandler handler;
-};
+using HandlerRow = ValueHandlerRow;
 
 inline constexpr std::array<HandlerRow, 137> kValueHandlers{{
     {"ap_modelName", ap_modelName},
@@ -156,19 +153,5 @@ inline constexpr std::array<HandlerRow, 137> kValueHandlers{{
     {"getIsSmartConnectSupported", getIsSmartConnectSupported},
     {"getIsSmartConnectEnabled", getIsSmartConnectEnabled},
 }};
-
-// The registry's rows with the handlers of this module put into the rows
-// that name their keywords.
-template <typename Row, std::size_t N>
-constexpr std::array<Row, N> with_value_handlers(std::array<Row, N> rows) {
-  for (auto& row : rows) {
-    for (const auto& mine : kValueHandlers)
-      if (mine.keyword == std::string_view(row.keyword)) {
-        row.handler = mine.handler;
-        break;
-      }
-  }
-  return rows;
-}
 
 }  // namespace values

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "netaddr.h"
-#include "nvram.h"
+#include "common/netaddr.h"
+#include "common/nvram.h"
 
 namespace values {
 

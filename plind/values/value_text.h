@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "value_handler.h"
+#include "api/value_handler.h"
 
 // Declares a handler with the registry's signature.
 #define PLIND_VALUE_HANDLER(name) \

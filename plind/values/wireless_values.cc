@@ -9,11 +9,11 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "languages.h"
-#include "log.h"
-#include "nvram.h"
-#include "router_root.h"
-#include "strutil.h"
+#include "api/languages.h"
+#include "common/nvram.h"
+#include "common/router_root.h"
+#include "common/strutil.h"
+#include "frame/log.h"
 
 int ntp_server_index = 1;
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "apply_flags.h"
+#include "api/engine_state.h"
 #include "arguments.h"
 #include "nvram.h"
 #include "response.h"

@@ -1,0 +1,76 @@
+#include "wiring.h"
+
+#include <array>
+
+#include "api/admission.h"
+#include "api/api_hooks.h"
+#include "features/static_route.h"
+#include "firmware/firmware_entry.h"
+#include "frame/routing.h"
+#include "igd/igd.h"
+#include "pending_rows.h"
+#include "setters/admin_password_setters.h"
+#include "setters/device_config_setters.h"
+#include "setters/lan_time_setters.h"
+#include "setters/set_engine.h"
+#include "setters/wan_setters.h"
+
+namespace wiring {
+namespace {
+
+// One line per module. Adding a setter module: export its Module from its
+// header and list it here.
+constexpr std::array kSetterModules{
+    kSessionSetterModule,       // setters: configuration sessions
+    kWanSetterModule,           // setters: Internet connection, remote management
+    kLanTimeSetterModule,       // setters: LAN, DHCP server, time zone
+    kDeviceConfigSetterModule,  // setters: language, traffic meter, media server, defaults
+    kAdminPasswordSetterModule, // setters: admin password and its recovery
+    kStaticRouteSetterModule,   // features: static routes
+    kPendingSetterModule,       // rows of modules not built yet
+};
+
+constexpr bool same_row(const setrows::SetterRow& a, const setrows::SetterRow& b) {
+  return a.keyword == b.keyword && a.scope == b.scope && (a.scope == setrows::Scope::AnyAction || a.which == b.which);
+}
+
+constexpr int rows_like(const setrows::SetterRow& row) {
+  int n = 0;
+  for (const auto& module : kSetterModules)
+    for (const auto& other : module.setters)
+      if (same_row(row, other)) ++n;
+  return n;
+}
+
+constexpr bool no_setter_row_twice() {
+  for (const auto& module : kSetterModules)
+    for (const auto& row : module.setters)
+      if (rows_like(row) != 1) return false;
+  return true;
+}
+static_assert(no_setter_row_twice(), "two setter rows share keyword, scope and action or service");
+
+}  // namespace
+
+std::span<const setrows::Module> setter_modules() { return kSetterModules; }
+
+void install_tables() {
+  sa_installHandlerRegistry(handler_registry());
+  sa_installSetModules(setter_modules());
+}
+
+void assemble() {
+  install_tables();
+  PostReceivers receivers;
+  igd_fill_receivers(receivers);
+  receivers.management = sa_method_check;
+  upnp_set_receivers(receivers);
+  ApiHooks hooks;
+  hooks.need_signal_httpd = needSignalHttpd;
+  hooks.post_reply_actions = sa_postReplyActions;
+  hooks.detect_wan_type = sa_detectWanType;
+  sa_setApiHooks(hooks);
+  sa_setFirmwareCalls(kFirmwareCalls);
+}
+
+}  // namespace wiring
