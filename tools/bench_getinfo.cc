@@ -145,7 +145,7 @@ double percentile(std::vector<double>& sorted, double p) {
 int main(int argc, char** argv) {
   fs::path exe = fs::canonical("/proc/self/exe");
   fs::path build = exe.parent_path().parent_path();
-  fs::path source = fs::path(__FILE__).parent_path().parent_path();
+  fs::path source = BENCH_SOURCE_DIR;
   int requests = 10000;
   bool keep_alive = false;
   for (int i = 1; i < argc; ++i) {

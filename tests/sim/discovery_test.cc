@@ -93,7 +93,6 @@ TEST_F(Discovery, WithoutANamespaceTheDescriptionIsServedAndASettingTurnsItOff) 
 
   ASSERT_EQ(router({"set", dir_, "upnp_discovery=0"}).status, 0);
   ASSERT_EQ(router({"down", dir_}).status, 0);
-  fs::remove(dir_ + "/sim/upnp.location");
   ASSERT_EQ(router({"up", dir_, "--build", build_dir(), "--port", std::to_string(port)}).status, 0);
   EXPECT_EQ(router({"status", dir_}).out.find("ssdpd"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir_ + "/sim/upnp.location"));
