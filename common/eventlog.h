@@ -9,6 +9,14 @@
 // Returns 0, or -1 when the log could not be written.
 int orlinWriteLog(const char* text, int length, unsigned int category);
 
+// Reading the log device: open it read-write (-1 when it can't be opened;
+// close it with close(2)); one read of up to size bytes then delivers whole
+// records and returns how many it delivered, negative on an error. The
+// router's device answers a read with the record count; the simulated
+// router's device is a plain file of records.
+int platform_gwlog_open();
+int platform_gwlog_read(int fd, unsigned char* records, std::size_t size);
+
 inline constexpr const char* kEventLogDevice = "/dev/gwlog";
 inline constexpr std::size_t kEventLogRecordSize = 152;
 inline constexpr std::size_t kEventLogTextSize = 144;

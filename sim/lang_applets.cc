@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "applet_util.h"
 #include "common/hostres.h"
 #include "common/nvram.h"
 #include "common/platform.h"
@@ -18,12 +19,6 @@
 namespace {
 
 bool is_loopback(const char* address) { return std::strncmp(address, "127.", 4) == 0; }
-
-// The router folder is gone (test ended, folder removed): nothing to serve.
-bool router_gone() {
-  router::Path sim("/sim");
-  return !sim.ok() || ::access(sim, F_OK) != 0;
-}
 
 // Keeps the language among the tables in flash: its slot, else the first
 // free one, else the first slot.

@@ -15,6 +15,7 @@
 #include "common/router_root.h"
 #include "common/sim_events.h"
 #include "common/simproc.h"
+#include "feature_applets.h"
 #include "lang_applets.h"
 #include "wan_applets.h"
 
@@ -155,7 +156,7 @@ int applet_rm(int argc, char** argv) {
 }
 
 // Programs whose run is all the sim needs to see (recorded by the platform
-// layer): the traffic meter, the service script, module loading, ...
+// layer): the service script, ...
 int applet_noop(int, char**) { return 0; }
 
 struct Applet {
@@ -178,11 +179,17 @@ constexpr std::array kApplets{
     Applet{"route", applet_route},
     Applet{"wandetect", applet_wandetect},
     Applet{"rm", applet_rm},
-    Applet{"tfmeter", applet_noop},
     Applet{"zelo_service", applet_noop},
     Applet{"restart_all_processes", applet_noop},
-    Applet{"insmod", applet_noop},
-    Applet{"rmmod", applet_noop},
+    // Feature services (feature_applets.cc)
+    Applet{"tfmeter", applet_tfmeter},
+    Applet{"insmod", applet_insmod},
+    Applet{"rmmod", applet_rmmod},
+    Applet{"ookla", applet_ookla},
+    Applet{"speedtest", applet_speedtest},
+    Applet{"nslookup", applet_nslookup},
+    Applet{"cp", applet_cp},
+    Applet{"uptime", applet_uptime},
 };
 
 }  // namespace

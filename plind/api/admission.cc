@@ -137,6 +137,9 @@ int take_element_value(const char* from, const char* open, const char* end_tag, 
 
 int take_parental_control_arguments(const char* after_header) {
   if (begins_with_any(after_header, kAuthenticateForms)) {
+    // Credentials are this request's own: an element left out must not stand
+    // in with what an earlier client sent.
+    NewUsername[0] = NewPassword[0] = '\0';
     if (int r = take_element_value(after_header, "<NewUsername", "</NewUsername>", NewUsername)) return r;
     return take_element_value(after_header, "<NewPassword", "</NewPassword>", NewPassword);
   }

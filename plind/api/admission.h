@@ -13,7 +13,8 @@ extern char ClientIP[kClientIpSize];
 extern char sa_service_type_buf[kServiceTypeBufSize];
 
 // ParentalControl arguments, taken from the request before the reply is
-// expanded. Each keeps its last value until the request names it again.
+// expanded. Each keeps its last value until the request names it again,
+// except the credentials, which every Authenticate request sets afresh.
 extern char NewEnable;
 extern char NewMACAddress[32];
 extern char NewDeviceID[64];

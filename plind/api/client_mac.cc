@@ -28,6 +28,19 @@ bool nth_field(const char* line, int n, char* out, std::size_t size) {
   }
 }
 
+// The line is about this address: its address field is the whole address
+// ("192.168.1.2" is not "192.168.1.20"). The kernel's table has the address
+// first; "arp -n" prints "? (ADDRESS) at MAC ...".
+bool lists_address(const char* line, const char* ip_text) {
+  char field[64];
+  if (!nth_field(line, 1, field, sizeof field)) return false;
+  if (std::strcmp(field, ip_text) == 0) return true;
+  if (!nth_field(line, 2, field, sizeof field)) return false;
+  std::size_t len = std::strlen(field);
+  return len > 2 && field[0] == '(' && field[len - 1] == ')' && std::strlen(ip_text) == len - 2 &&
+         std::strncmp(field + 1, ip_text, len - 2) == 0;
+}
+
 }  // namespace
 
 void sa_lookupClientMac(const char* ip_text, char* mac, std::size_t size) {
@@ -40,7 +53,7 @@ void sa_lookupClientMac(const char* ip_text, char* mac, std::size_t size) {
   char line[kArpLineSize];
   char field[32];
   while (std::fgets(line, sizeof line, arp)) {
-    if (std::strstr(line, ip_text) == nullptr) continue;
+    if (!lists_address(line, ip_text)) continue;
     if (nth_field(line, kMacField, field, sizeof field)) copy_text(mac, size, field);
     else mac[0] = '\0';
   }

@@ -164,12 +164,13 @@ int sa_setTrafficRestartMinute(const char* value) {
 int sa_setTrafficRestartDay(const char* value) {
   applyFlags.wanRestartPending = 1;
   dbg_print(3, "%s:%d inStr(%s)\n", "sa_setTrafficRestartDay", __LINE__, value);
-  if (std::strcmp(value, "last") == 0 || std::strcmp(value, "29") == 0 || std::strcmp(value, "30") == 0 ||
-      std::strcmp(value, "31") == 0) {
+  // A day of the month in any number of digits ("7", "07", "007").
+  long day = all_digits(value) ? small_number(value) : -1;
+  if (std::strcmp(value, "last") == 0 || (day >= 29 && day <= 31)) {
     zeloNvramConfig_set("traffic_restart_day", "31");
     return rc::kSuccess;
   }
-  if (!all_digits(value) || std::strlen(value) > 2 || std::atoi(value) >= 29) return rc::kInvalidValue;
+  if (day < 0 || day >= 29) return rc::kInvalidValue;
   zeloNvramConfig_set("traffic_restart_day", value);
   return rc::kSuccess;
 }

@@ -6,7 +6,11 @@
 #include <string_view>
 
 #include "api/core_handlers.h"
+#include "features/parental_control.h"
+#include "features/speed_test.h"
 #include "features/static_route.h"
+#include "features/system_info.h"
+#include "features/traffic_meter.h"
 #include "firmware/firmware_entry.h"
 #include "igd/portmap.h"
 #include "values/value_handlers.h"
@@ -220,6 +224,10 @@ constexpr std::array kHandlerModules = std::to_array<std::span<const ValueHandle
     values::kValueHandlers,
     kPortmapValueHandlers,
     kStaticRouteValueHandlers,
+    kParentalControlValueHandlers,
+    kTrafficMeterValueHandlers,
+    kSpeedTestValueHandlers,
+    kSystemInfoValueHandlers,
     kFirmwareValueHandlers,
 });
 

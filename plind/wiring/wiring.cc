@@ -4,6 +4,7 @@
 
 #include "api/admission.h"
 #include "api/api_hooks.h"
+#include "features/speed_test.h"
 #include "features/static_route.h"
 #include "firmware/firmware_entry.h"
 #include "frame/routing.h"
@@ -69,6 +70,8 @@ void assemble() {
   hooks.need_signal_httpd = needSignalHttpd;
   hooks.post_reply_actions = sa_postReplyActions;
   hooks.detect_wan_type = sa_detectWanType;
+  hooks.speedtest_start = sa_speedTestStart;
+  hooks.speedtest_clear_error = sa_speedTestClearError;
   sa_setApiHooks(hooks);
   sa_setFirmwareCalls(kFirmwareCalls);
 }

@@ -42,15 +42,32 @@ class ClientMac : public ::testing::Test {
   TempRouter router_;
 };
 
-TEST_F(ClientMac, LastLineContainingTheAddressTextWins) {
+TEST_F(ClientMac, EachAddressKeepsItsOwnMac) {
   router_.write_file("/sim/arp.tbl", "192.168.1.2 aa:aa:aa:aa:aa:02\n192.168.1.20 bb:bb:bb:bb:bb:20\n");
-  EXPECT_EQ(mac_of("192.168.1.2"), "bb:bb:bb:bb:bb:20") << "the .20 line contains the text too";
+  EXPECT_EQ(mac_of("192.168.1.2"), "aa:aa:aa:aa:aa:02") << "the .20 line is not about .2";
   EXPECT_EQ(mac_of("192.168.1.20"), "bb:bb:bb:bb:bb:20");
   router_.write_file("/sim/arp.tbl", "192.168.1.20 bb:bb:bb:bb:bb:20\n192.168.1.2 aa:aa:aa:aa:aa:02\n");
   EXPECT_EQ(mac_of("192.168.1.2"), "aa:aa:aa:aa:aa:02");
   EXPECT_EQ(mac_of("192.168.1.9"), "");
   router_.write_file("/sim/arp.tbl", "192.168.1.9 " + std::string(40, 'm') + "\n");
   EXPECT_EQ(mac_of("192.168.1.9"), std::string(31, 'm'));
+}
+
+TEST_F(ClientMac, LastLineOfTheAddressWins) {
+  router_.write_file("/sim/arp.tbl",
+                     "192.168.1.2 aa:aa:aa:aa:aa:01\n192.168.1.2 aa:aa:aa:aa:aa:02\n192.168.1.200 cc:cc:cc:cc:cc:00\n"
+                     "10.192.168.1.2 dd:dd:dd:dd:dd:00\n");
+  EXPECT_EQ(mac_of("192.168.1.2"), "aa:aa:aa:aa:aa:02");
+  EXPECT_EQ(mac_of("168.1.2"), "") << "part of an address is not the address";
+}
+
+TEST_F(ClientMac, ArpCommandLinesNameTheAddressInParentheses) {
+  router_.write_file("/proc/net/arp",
+                     "? (192.168.1.2) at aa:aa:aa:aa:aa:02 [ether]  on br0\n"
+                     "? (192.168.1.20) at bb:bb:bb:bb:bb:20 [ether]  on br0\n");
+  EXPECT_EQ(mac_of("192.168.1.2"), "aa:aa:aa:aa:aa:02");
+  EXPECT_EQ(mac_of("192.168.1.20"), "bb:bb:bb:bb:bb:20");
+  EXPECT_EQ(mac_of("192.168.1"), "");
 }
 
 TEST_F(FrontDoor, NoSoapActionHeaderIsNotAnswered) {
@@ -174,6 +191,8 @@ TEST_F(FrontDoor, LoginIgnoresAStaleCookieButLoginFormsMustBeExact) {
   EXPECT_EQ(sa_sessionsInUse(), 3);
 }
 
+constexpr const char* kAdminCredentials = "<NewUsername>admin</NewUsername><NewPassword>password</NewPassword>";
+
 TEST_F(FrontDoor, RouterItselfAndAuthenticatedClientsNeedNoCookie) {
   std::string read = soap_request("DeviceInfo", "GetInfo");
   EXPECT_EQ(response_code(call(read, "192.168.1.1")), "000") << "the router's own address";
@@ -184,7 +203,8 @@ TEST_F(FrontDoor, RouterItselfAndAuthenticatedClientsNeedNoCookie) {
   EXPECT_EQ(response_code(call(read, "192.168.1.77")), "401") << "a client the ARP table does not know";
   for (const char* form : {" urn:VELTRIX-ROUTER:service:ParentalControl:1#Authenticate",
                            " \"urn:VELTRIX-ROUTER:service:ParentalControl:1#Authenticate\""})
-    EXPECT_EQ(response_code(call(soap_request("ParentalControl", "Authenticate", "", "", form), "192.168.1.3")),
+    EXPECT_EQ(response_code(call(soap_request("ParentalControl", "Authenticate", kAdminCredentials, "", form),
+                                 "192.168.1.3")),
               "000")
         << form;
 }
@@ -251,13 +271,17 @@ TEST_F(FrontDoor, ParentalControlArgumentsAreTakenBeforeTheReply) {
       {"<NewDeviceID>" + std::string(33, 'd') + "</NewDeviceID>", "605", "", "", 'X'},
   };
   for (const auto& c : cases) {
-    std::string reply = call(soap_request("ParentalControl", "SetDNSMasqDeviceID", c.args), "192.168.1.1");
+    // A read: its handler leaves the values as they came.
+    std::string reply = call(soap_request("ParentalControl", "GetEnableStatus", c.args), "192.168.1.1");
     EXPECT_EQ(response_code(reply), c.code) << c.args;
     EXPECT_STREQ(NewMACAddress, c.mac) << c.args;
     EXPECT_STREQ(NewDeviceID, c.device) << c.args;
     EXPECT_EQ(NewEnable, c.enable) << c.args;
   }
   std::string auth = " urn:VELTRIX-ROUTER:service:ParentalControl:1#Authenticate";
+  char pw_digest[kDigestTextSize];
+  sa_passwordDigest("pw", pw_digest);
+  zeloNvramConfig_set("http_passwd_digest", pw_digest);
   EXPECT_EQ(response_code(call(soap_request("ParentalControl", "Authenticate",
                                             "<NewUsername>admin</NewUsername><NewPassword>pw</NewPassword>", "", auth))),
             "000");

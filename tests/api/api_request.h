@@ -48,16 +48,17 @@ inline unsigned int addr(const char* dotted) {
 }
 
 // A router whose ARP table knows three LAN hosts; the admin password is
-// "password".
+// "password"; parental control is off.
 class FrontDoor : public ::testing::Test {
  protected:
   FrontDoor() {
-    router_.link_program("killall", build_dir() + "/sim/simtool");
+    for (const char* program : {"killall", "cp", "rm"}) router_.link_program(program, build_dir() + "/sim/simtool");
     router_.write_file("/sim/arp.tbl",
                        "192.168.1.2 aa:bb:cc:00:00:02\n192.168.1.3 aa:bb:cc:00:00:03\n192.168.1.1 00:11:22:33:44:55\n");
     zeloNvramConfig_set("lan_ipaddr", "192.168.1.1");
     zeloNvramConfig_set("http_username", "admin");
     zeloNvramConfig_set("http_passwd_digest", "5e884898da28047151d0e56f8dc6292773603d0d6aabbdd62a11ef721d1542d8");
+    zeloNvramConfig_set("ParentalControl", "0");
   }
   // Sends the request from the client address; the reply it got.
   std::string call(const std::string& request, const char* client = "192.168.1.2", int* result = nullptr) {

@@ -138,6 +138,24 @@ TEST_F(Engine, TrafficMeterRefusals) {
   EXPECT_EQ(get("traffic_enable"), "0");
 }
 
+TEST_F(Engine, RestartDayTakesAnyNumberBelow29) {
+  struct Case {
+    const char* value;
+    int result;
+    const char* stored;
+  } cases[] = {
+      {"0", 0, "0"},     {"28", 0, "28"},   {"007", 0, "007"}, {"0000000015", 0, "0000000015"},
+      {"last", 0, "31"}, {"29", 0, "31"},   {"030", 0, "31"},  {"31", 0, "31"},
+      {"32", 702, ""},   {"100", 702, ""},  {"-1", 702, ""},   {"1x", 702, ""},
+      {"", 702, ""},     {"Last", 702, ""},
+  };
+  for (const auto& c : cases) {
+    zeloNvramConfig_set("traffic_restart_day", "");
+    EXPECT_EQ(sa_setTrafficRestartDay(c.value), c.result) << c.value;
+    EXPECT_EQ(get("traffic_restart_day"), c.stored) << c.value;
+  }
+}
+
 TEST_F(Engine, GuiLanguageStartsTheUpdaterWithTheTableName) {
   EXPECT_EQ(apply(kConfig, action::SetGUILanguage, {{"GUILanguage", "ENU"}}), 0);
   EXPECT_NE(events().find("lexfetch English"), std::string::npos);

@@ -93,4 +93,22 @@ TEST_F(SimPrograms, KillallKnowsSigwinch) {
   EXPECT_NE(r_.events().find("killall 28 httpd -> 0"), std::string::npos) << r_.events();
 }
 
+TEST_F(SimPrograms, CopyAndModulesStayInTheRouter) {
+  for (const char* applet : {"cp", "insmod", "rmmod"}) r_.link_program(applet, build_dir() + "/sim/simtool");
+  r_.write_file("/tmp/a", "text\n");
+  EXPECT_EQ(platform_system("cp /tmp/a /tmp/b"), 0);
+  EXPECT_EQ(r_.read_file("/tmp/b"), "text\n");
+  EXPECT_NE(platform_system("cp /tmp/../../a /tmp/c 2> /dev/null"), 0);
+  EXPECT_NE(platform_system("cp /tmp/missing /tmp/c 2> /dev/null"), 0);
+  EXPECT_FALSE(fs::exists(r_.path("/tmp/c")));
+
+  EXPECT_EQ(platform_system("insmod /lib/modules/2.6.36.4brcmarm+/kernel/lib/opendns.ko"), 0);
+  EXPECT_EQ(platform_system("/sbin/insmod /lib/modules/2.6.36.4brcmarm+/kernel/lib/AccessCntl.ko"), 0);
+  EXPECT_NE(platform_system("insmod opendns.ko 2> /dev/null"), 0) << "loaded already";
+  EXPECT_EQ(r_.read_file("/sim/modules"), "opendns\nAccessCntl\n");
+  EXPECT_EQ(platform_system("rmmod opendns"), 0);
+  EXPECT_NE(platform_system("rmmod opendns 2> /dev/null"), 0) << "not loaded";
+  EXPECT_EQ(r_.read_file("/sim/modules"), "AccessCntl\n");
+}
+
 }  // namespace
