@@ -28,6 +28,9 @@ if(NOT EXISTS "${ROUTER_ARMHF_LIBDIR}/pkgconfig/libevent_core.pc")
   message(FATAL_ERROR "No ARM libevent in ${ROUTER_ARMHF_SYSROOT}: run scripts/setup-deps.sh")
 endif()
 
+# libnftables links libmnl, libnftnl and others from the same folder.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,-rpath-link,${ROUTER_ARMHF_LIBDIR}")
+
 # pkg-config sees only the ARM sysroot, never the host's x86 libevent.
 set(ENV{PKG_CONFIG_LIBDIR} "${ROUTER_ARMHF_LIBDIR}/pkgconfig")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "${ROUTER_ARMHF_SYSROOT}")

@@ -42,3 +42,5 @@ int gwApi_natRuleDel(int count, char** argv) {
   if (*argv[1] == '\0' || *end != '\0') return 0;
   return nat_backend::remove_rule(id);
 }
+
+int gwApi_natRuleFlushForUpnp() { return nat_backend::remove_all_rules(); }

@@ -16,4 +16,7 @@ int add_rule(const char* external_port, const char* external_port2, const char* 
 // Removes the rule with this identifier: 1 removed, 0 otherwise.
 int remove_rule(long id);
 
+// Removes every rule add_rule installed: how many, or < 0 on failure.
+int remove_all_rules();
+
 }  // namespace nat_backend

@@ -38,6 +38,9 @@ struct Control {
   std::uint32_t version;
   std::uint32_t active;
   std::uint32_t generation;
+  // Set once a whole area was committed by commit_area: until the next boot
+  // lays out a fresh running store, saves leave that area alone.
+  std::uint32_t restored;
 };
 
 struct Cache {
@@ -104,15 +107,12 @@ bool build_defaults_area(std::uint8_t* area) {
     std::size_t out = 0;
     for (const auto& [k, v] : entries) {
       if (v.empty()) continue;
-      std::size_t need = k.size() + v.size() + 2;
-      if (out + need + 1 > kPayloadCapacity) {
+      std::size_t next = nvarea::append_entry(payload, out, kPayloadCapacity, k, v);
+      if (next == 0) {
         log_store("defaults do not fit, cut at", k.c_str());
         break;
       }
-      std::memcpy(payload + out, k.data(), k.size());
-      payload[out + k.size()] = '=';
-      std::memcpy(payload + out + k.size() + 1, v.c_str(), v.size() + 1);
-      out += need;
+      out = next;
     }
     payload[out++] = '\0';
     len = out;
@@ -299,10 +299,14 @@ int zeloNvramConfig_read(const char* key, char* buffer, std::size_t size) {
 
 int zeloNvramConfig_save() {
   if (!open_running_store()) return -1;
-  {
-    FileLock lock(g_fd, LOCK_SH);
-    std::memcpy(g_scratch, slot(load_acquire(control()->active)), kAreaSize);
+  // Held through the write, so a restore can't land between the check and
+  // the write and then be overwritten.
+  FileLock lock(g_fd, LOCK_SH);
+  if (load_acquire(control()->restored) != 0) {
+    log_store("commit skipped, restored area waits for the reboot:", nvram::kCommittedPath);
+    return 0;
   }
+  std::memcpy(g_scratch, slot(load_acquire(control()->active)), kAreaSize);
   if (!write_committed(g_scratch)) {
     log_store("commit failed", nvram::kCommittedPath);
     return -1;
@@ -314,7 +318,10 @@ int zeloNvramConfig_save() {
 namespace nvram {
 
 int load_defaults() {
+  // The factory defaults replace the whole configuration, a restored one
+  // included: the later replacement wins.
   int rc = publish([](const std::uint8_t*, std::uint8_t* to) {
+    store_release(control()->restored, 0);
     build_defaults_area(g_scratch);
     std::size_t len = nvarea::load_le32(g_scratch + 8);
     std::memcpy(to + kHeaderSize, g_scratch + kHeaderSize, len);
@@ -322,6 +329,22 @@ int load_defaults() {
   });
   platform_trace("nvram loaddefault");
   return rc == 0 ? zeloNvramConfig_save() : -1;
+}
+
+int commit_area(const std::uint8_t* area) {
+  if (area == nullptr || nvarea::validate(area) == 0) {
+    log_store("refused area", kCommittedPath);
+    return -1;
+  }
+  if (!open_running_store()) return -2;
+  FileLock lock(g_fd, LOCK_EX);
+  if (!write_committed(area)) {
+    log_store("commit failed", kCommittedPath);
+    return -2;
+  }
+  store_release(control()->restored, 1);
+  platform_trace("nvram commit area");
+  return 0;
 }
 
 void for_each(void (*fn)(std::string_view key, std::string_view value, void* ctx), void* ctx) {

@@ -20,6 +20,7 @@
 // committed area, or from the factory defaults "/etc/nvram.default" when the
 // area does not validate.
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 const char* zeloNvramConfig_get(const char* key);
@@ -41,6 +42,17 @@ inline constexpr const char* kDefaultsPath = "/etc/nvram.default";
 
 // Replaces the running store with the factory defaults and commits it.
 int load_defaults();
+
+// Replaces the committed area by a complete 131,072-byte area (a restored
+// backup), the same way a save writes it (a temporary file renamed over the
+// partition), so an interrupted replacement leaves the previous area. The
+// running store is not touched: the area takes effect at the next boot, and
+// until then zeloNvramConfig_save, from any process, leaves it in place
+// (logged; returns 0), so a save on the way to the reboot can't undo the
+// restore. load_defaults lifts that again: the later replacement wins.
+// 0; -1 when the area is not a valid configuration area (nothing is
+// written); -2 when it could not be written.
+int commit_area(const std::uint8_t* area);
 
 // Calls fn(key, value) for every setting in key order.
 void for_each(void (*fn)(std::string_view key, std::string_view value, void* ctx), void* ctx);

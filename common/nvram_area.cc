@@ -74,6 +74,17 @@ bool valid_key(std::string_view key) {
   return true;
 }
 
+std::size_t append_entry(char* payload, std::size_t len, std::size_t cap, std::string_view key,
+                         std::string_view value) {
+  std::size_t need = key.size() + 1 + value.size() + 1;
+  if (len + need + 1 > cap) return 0;
+  std::memcpy(payload + len, key.data(), key.size());
+  payload[len + key.size()] = '=';
+  std::memcpy(payload + len + key.size() + 1, value.data(), value.size());
+  payload[len + need - 1] = '\0';
+  return len + need;
+}
+
 std::size_t apply_set(const char* src, std::size_t src_len, char* dst, std::size_t dst_cap,
                       std::string_view key, std::string_view value) {
   std::size_t out = 0;
@@ -81,16 +92,9 @@ std::size_t apply_set(const char* src, std::size_t src_len, char* dst, std::size
   bool placed = value.empty();  // removing: nothing to insert
   bool fits = true;
   auto put = [&](std::string_view k, std::string_view v) {
-    std::size_t need = k.size() + 1 + v.size() + 1;
-    if (out + need + 1 > dst_cap || ++entries > kMaxEntries) {
-      fits = false;
-      return;
-    }
-    std::memcpy(dst + out, k.data(), k.size());
-    dst[out + k.size()] = '=';
-    std::memcpy(dst + out + k.size() + 1, v.data(), v.size());
-    dst[out + need - 1] = '\0';
-    out += need;
+    std::size_t next = ++entries > kMaxEntries ? 0 : append_entry(dst, out, dst_cap, k, v);
+    if (next == 0) fits = false;
+    else out = next;
   };
   for_each(src, src_len, [&](std::string_view k, std::string_view v) {
     if (!placed && key < k) {

@@ -42,6 +42,13 @@ std::size_t validate(const std::uint8_t* area);
 // The empty payload: just the terminating NUL.
 std::size_t init_payload(char* payload);
 
+// Appends the entry "key=value" to a payload of len bytes being built
+// (entries in key order, the final NUL not yet written) in a buffer of cap
+// bytes, keeping room for that NUL. The new length, or 0 when it does not
+// fit.
+std::size_t append_entry(char* payload, std::size_t len, std::size_t cap, std::string_view key,
+                         std::string_view value);
+
 // Writes into dst the payload src with key set to value (value "" removes
 // the key). Returns the new length, or 0 when it would not fit in dst_cap
 // or would exceed kMaxEntries.

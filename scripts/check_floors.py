@@ -23,6 +23,9 @@ ALLOWED = {
     # factory-reset operations of those modules.
     ("setters", "features"),
     ("setters", "firmware"),
+    # The 5 GHz channel setter checks a channel against the channel list the
+    # wireless value handlers report.
+    ("setters", "values"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

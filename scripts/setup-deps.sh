@@ -4,18 +4,28 @@
 #
 # libevent-dev and libevent-dev:armhf cannot be installed together (their
 # event2/event-config.h differs per architecture), so the ARM headers and
-# libraries are unpacked into a project-local sysroot instead.
+# libraries are unpacked into a project-local sysroot instead; the firmware's
+# NAT library (libnftables and what it links) goes there as well.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SYSROOT="${ROUTER_ARMHF_SYSROOT:-$ROOT/build/armhf-sysroot}"
-SYSROOT_PKGS=(libevent-dev:armhf libevent-2.1-7:armhf libevent-core-2.1-7:armhf)
+SYSROOT_PKGS=(
+  libevent-dev:armhf libevent-2.1-7:armhf libevent-core-2.1-7:armhf
+  libnftables-dev:armhf libnftables1:armhf libnftnl11:armhf libmnl0:armhf
+  libjansson4:armhf libxtables12:armhf libgmp10:armhf
+)
 
 NATIVE_PKGS=(
   make cmake ninja-build g++ pkg-config
   libgtest-dev googletest
+<<<<<<< HEAD
   libssl-dev libevent-dev
   python3 wget curl miniupnpc python3-miniupnpc iproute2
+=======
+  libssl-dev libevent-dev libnftables-dev nftables
+  python3 wget curl miniupnpc iproute2
+>>>>>>> main
   openssl python3-pyftpdlib
   qemu-user g++-arm-linux-gnueabihf
 )
@@ -63,7 +73,8 @@ if [[ ${#missing[@]} -gt 0 ]]; then
   "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-if [[ ! -f "$SYSROOT/.complete" ]]; then
+# The marker names what was unpacked, so a longer package list unpacks again.
+if [[ "$(cat "$SYSROOT/.complete" 2>/dev/null)" != "${SYSROOT_PKGS[*]}" ]]; then
   log "unpacking ${SYSROOT_PKGS[*]} into $SYSROOT"
   dl="$(mktemp -d)"
   trap 'rm -rf "$dl"' EXIT
@@ -80,5 +91,5 @@ if [[ ! -f "$SYSROOT/.complete" ]]; then
     dpkg-deb -x "$deb" "$SYSROOT"
   done
   rm -rf "${SYSROOT:?}/usr/share"
-  touch "$SYSROOT/.complete"
+  echo "${SYSROOT_PKGS[*]}" >"$SYSROOT/.complete"
 fi

@@ -15,6 +15,7 @@
 #include "common/platform.h"
 #include "common/router_root.h"
 #include "common/sim_events.h"
+#include "webserver_handoff.h"
 
 namespace {
 
@@ -114,20 +115,23 @@ int applet_ping(int argc, char** argv) {
   return answered ? 0 : 1;
 }
 
-// httpd: the web server's stand-in; runs until SIGTERM. The reload and
-// notification signals the daemons send it are recorded, not acted on.
+// httpd: the web server's stand-in; runs until SIGTERM. SIGILL is plind's
+// hand-off (webserver_handoff.h); the reload and notification signals are
+// recorded, not acted on.
 int applet_httpd(int, char**) {
   platform::register_process(getpid(), "httpd");
   sigset_t set;
   sigemptyset(&set);
   for (int s : {SIGUSR1, SIGTERM, SIGINT, SIGHUP, SIGWINCH, SIGILL}) sigaddset(&set, s);
   sigprocmask(SIG_BLOCK, &set, nullptr);
+  webserver_write_pid_file();
   sim_event("httpd started %d", static_cast<int>(getpid()));
   for (;;) {
     timespec poll{0, 200 * 1000000L};
     int sig = sigtimedwait(&set, nullptr, &poll);
     if (sig == SIGUSR1) record_handover();
-    else if (sig == SIGHUP || sig == SIGWINCH || sig == SIGILL) sim_event("httpd signal %d", sig);
+    else if (sig == SIGILL) webserver_handle_handoff();
+    else if (sig == SIGHUP || sig == SIGWINCH) sim_event("httpd signal %d", sig);
     else if (sig == SIGTERM || sig == SIGINT || router_gone()) return 0;
   }
 }

@@ -15,9 +15,11 @@
 #include "common/router_root.h"
 #include "common/sim_events.h"
 #include "common/simproc.h"
+#include "device_applets.h"
 #include "feature_applets.h"
 #include "lang_applets.h"
 #include "wan_applets.h"
+#include "wireless_applets.h"
 
 namespace {
 
@@ -175,6 +177,8 @@ constexpr std::array kApplets{
     // Language updater (lang_applets.cc)
     Applet{"ping", applet_ping},
     Applet{"httpd", applet_httpd},
+    // Wireless schedules (wireless_applets.cc)
+    Applet{"scheact", applet_scheact},
     // Settings apply: routing table, WAN detection, service programs
     Applet{"route", applet_route},
     Applet{"wandetect", applet_wandetect},
@@ -190,6 +194,8 @@ constexpr std::array kApplets{
     Applet{"nslookup", applet_nslookup},
     Applet{"cp", applet_cp},
     Applet{"uptime", applet_uptime},
+    // Device settings: the usage-analytics agent
+    Applet{"aws_json", applet_aws_json},
 };
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "common/gwapi.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,9 +11,13 @@
 
 #include "common/locked_file.h"
 #include "common/nat_backend.h"
+#include "common/nft_nat.h"
 #include "common/sim_events.h"
 
-// The simulated NAT backend: rules and flags live in "/sim/nat.state".
+// The simulated NAT backend: rules and flags live in "/sim/nat.state". With
+// the sim setting nat=nftables the rules are real nftables rules instead
+// (common/nft_nat.h), allowed only in a named network namespace made for the
+// router, never the host's; the flags stay in the state file.
 
 namespace {
 
@@ -86,12 +93,75 @@ int set_flag(const char* call, const char* name, const std::string& value) {
   return 0;
 }
 
+bool nftables_chosen() {
+  char mode[32];
+  return sim_setting("nat", mode, sizeof mode) && std::strcmp(mode, "nftables") == 0;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// True when this thread's network namespace was made for the router: it is
+// one of the named namespaces ("ip netns add", under /run/netns) and not
+// the one of process 1, the machine's own, when that can be read.
+bool in_router_network_namespace() {
+  struct stat self {};
+  if (stat("/proc/thread-self/ns/net", &self) != 0) return false;
+  struct stat init {};
+  if (stat("/proc/1/ns/net", &init) == 0 && same_file(self, init)) return false;
+  DIR* named = opendir("/run/netns");
+  if (named == nullptr) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(named)) {
+    struct stat ns {};
+    std::string path = std::string("/run/netns/") + entry->d_name;
+    if (entry->d_name[0] != '.' && stat(path.c_str(), &ns) == 0 && same_file(self, ns)) found = true;
+  }
+  closedir(named);
+  return found;
+}
+
+// nat=nftables outside such a namespace: refused, said once per process.
+bool nftables_allowed(const char* call) {
+  if (in_router_network_namespace()) return true;
+  static bool said = false;
+  if (!said)
+    std::fprintf(stderr, "sim: nat=nftables refused: not in a network namespace made for the router (ip netns); "
+                         "the host's rules stay untouched\n");
+  said = true;
+  sim_event("denied %s: nat=nftables outside a router network namespace", call);
+  return false;
+}
+
+int nft_add(const char* external_port, const char* external_port2, const char* client, const char* internal_port,
+            const char* proto) {
+  if (!nftables_allowed("gwApi_natRuleAddForUpnp")) return -1;
+  int id = nft_nat::add_rule(external_port, external_port2, client, internal_port, proto);
+  sim_event("call gwApi_natRuleAddForUpnp %s %s %s %s %s -> %d (nftables)", external_port, external_port2, client,
+            internal_port, proto, id);
+  return id;
+}
+
+int nft_remove(long id) {
+  if (!nftables_allowed("gwApi_natRuleDel")) return 0;
+  int removed = nft_nat::remove_rule(id);
+  sim_event("call gwApi_natRuleDel %ld -> %d (nftables)", id, removed);
+  return removed;
+}
+
+int nft_remove_all() {
+  if (!nftables_allowed("gwApi_natRuleFlushForUpnp")) return -1;
+  int removed = nft_nat::remove_all_rules();
+  sim_event("call gwApi_natRuleFlushForUpnp -> %d (nftables)", removed);
+  return removed;
+}
+
 }  // namespace
 
 namespace nat_backend {
 
 int add_rule(const char* external_port, const char* external_port2, const char* client, const char* internal_port,
              const char* proto) {
+  if (nftables_chosen()) return nft_add(external_port, external_port2, client, internal_port, proto);
   LockedState locked;
   if (!locked.ok()) return -1;
   NatState& st = locked.state();
@@ -107,6 +177,7 @@ int add_rule(const char* external_port, const char* external_port2, const char* 
 }
 
 int remove_rule(long id) {
+  if (nftables_chosen()) return nft_remove(id);
   LockedState locked;
   if (!locked.ok()) return 0;
   auto& rules = locked.state().rules;
@@ -119,6 +190,20 @@ int remove_rule(long id) {
   }
   sim_event("call gwApi_natRuleDel %ld -> 0", id);
   return 0;
+}
+
+int remove_all_rules() {
+  if (nftables_chosen()) return nft_remove_all();
+  LockedState locked;
+  if (!locked.ok()) return -1;
+  auto& rules = locked.state().rules;
+  int removed = static_cast<int>(rules.size());
+  if (removed > 0) {
+    rules.clear();
+    locked.save();
+  }
+  sim_event("call gwApi_natRuleFlushForUpnp -> %d", removed);
+  return removed;
 }
 
 }  // namespace nat_backend

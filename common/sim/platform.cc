@@ -148,6 +148,11 @@ bool sim_map_command(const char* command, char* out, std::size_t out_size, char*
       else result += target;
     } else if (at_command && is_assignment(token)) {
       result += token;
+    } else if (at_command && (token == "cd" || token == "export")) {
+      // Builtins: cd's folder is mapped like a redirection target.
+      result += token;
+      expect_target = token == "cd";
+      at_command = false;
     } else if (at_command) {
       if (token.find_first_of("'\"$\\*?") != std::string_view::npos) return deny(token);
       char path[512];

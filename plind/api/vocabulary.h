@@ -505,6 +505,10 @@ inline constexpr int kSetEngineReject2 = 10002;
 inline constexpr int kRecoverAdminPassword = 10003;
 inline constexpr int kWrongOldPassword = 20001;
 inline constexpr int kAnswerTooLong = 20402;
+// Device, QoS and access-control setters.
+inline constexpr int kSerialNumberRefused = 2;      // factory reset: wrong serial number
+inline constexpr int kAllowOrBlockUnknown = 10003;  // neither "Allow" nor "Block"
+inline constexpr int kBlockMacWrongLength = 20002;  // SetBlockDeviceByMAC's MAC address
 }  // namespace rc
 
 struct ResponseCodeEntry {

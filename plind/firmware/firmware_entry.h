@@ -6,17 +6,11 @@
 
 #include "api/api_hooks.h"
 #include "api/value_handler.h"
+#include "config_backup.h"
 
-// Restores a configuration backup from its Base64 text (NewConfigFile):
-// 0, 603 or 702.
-int sa_setConfiguration(const char* base64, std::size_t length);
 // Checks and writes an uploaded firmware image from its Base64 text
 // (NewFirmware): 0, 603 or 702.
 int sa_setFirmware(const char* base64, std::size_t length);
-
-// Writes the configuration backup as Base64 text into out (kBackupTextSize
-// bytes); its length, or -1 when no backup can be made.
-int cfg_MakeBackupText(char* out);
 
 // The downloaded image named by the last firmware check passed its checks
 // and waits to be written.

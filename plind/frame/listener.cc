@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "common/nvram.h"
 #include "common/platform.h"
@@ -89,15 +91,75 @@ bool check_http_request(const char* text, int* header_len, int* content_len) {
   return body_len == *content_len || body_len == static_cast<long>(*content_len) + 2;
 }
 
+namespace {
+
+LargeRequestCheck g_large_request_check = nullptr;
+
+// Where the current request collects: the shared buffer, or for a large
+// request one of its own that lives until the request has been handed on.
+class RequestBuffer {
+ public:
+  char* data() { return data_; }
+  std::size_t capacity() const { return capacity_; }
+  bool large() const { return own_ != nullptr; }
+  // Total length (headers and declared body) a large request waits for.
+  int expected() const { return expected_; }
+
+  // Moves the received text into a buffer of its own when the large-request
+  // check allows it; false when the request is to be dropped.
+  bool grow(int received, unsigned int client_addr) {
+    if (large() || g_large_request_check == nullptr) return false;
+    const char* blank_line = std::strstr(data_, "\r\n\r\n");
+    const char* length_header = stristr(data_, "Content-length: ");
+    if (blank_line == nullptr || length_header == nullptr || length_header > blank_line) return false;
+    long header_len = blank_line + 4 - data_;
+    long content_len = std::atol(length_header + std::strlen("Content-length: "));
+    std::size_t limit = g_large_request_check(data_, client_addr);
+    // Room for the declared body, a trailing CR LF and one byte more, so
+    // that a request longer than it declares still ends at the last byte.
+    if (content_len < 0 || static_cast<std::size_t>(header_len + content_len) + 2 > limit) return false;
+    std::size_t capacity = static_cast<std::size_t>(header_len + content_len) + 4;
+    std::unique_ptr<char[]> own(new (std::nothrow) char[capacity]);
+    if (own == nullptr) return false;
+    std::memcpy(own.get(), data_, static_cast<std::size_t>(received) + 1);
+    dbg_print(2, "%s(%d): large request, %ld bytes\n", "serve_connection", __LINE__, header_len + content_len);
+    own_ = std::move(own);
+    data_ = own_.get();
+    capacity_ = capacity;
+    expected_ = static_cast<int>(header_len + content_len);
+    return true;
+  }
+
+  // Back to the shared buffer, empty.
+  void reset() {
+    own_.reset();
+    data_ = g_request;
+    capacity_ = kRequestBufferSize;
+    expected_ = 0;
+    data_[0] = '\0';
+  }
+
+ private:
+  std::unique_ptr<char[]> own_;
+  char* data_ = g_request;
+  std::size_t capacity_ = kRequestBufferSize;
+  int expected_ = 0;
+};
+
+}  // namespace
+
+void upnp_setLargeRequestCheck(LargeRequestCheck check) { g_large_request_check = check; }
+
 void serve_connection(int client_fd, unsigned int client_addr) {
   int received = 0;
   int keep_open = 0;
   long idle_wait = kIdleWaitUs;
-  g_request[0] = '\0';
+  RequestBuffer buffer;
+  buffer.reset();
   auto hand_on_partial = [&] {
-    upnp_parse_request(g_request, client_fd, client_addr, static_cast<int>(std::strlen(g_request)));
+    upnp_parse_request(buffer.data(), client_fd, client_addr, static_cast<int>(std::strlen(buffer.data())));
     received = 0;
-    g_request[0] = '\0';
+    buffer.reset();
     idle_wait = kIdleWaitUs;
   };
   for (;;) {
@@ -109,7 +171,8 @@ void serve_connection(int client_fd, unsigned int client_addr) {
       hand_on_partial();
       continue;
     }
-    ssize_t n = recv(client_fd, g_request + received, kRequestBufferSize - 1 - received, 0);
+    char* text = buffer.data();
+    ssize_t n = recv(client_fd, text + received, buffer.capacity() - 1 - received, 0);
     if (n < 0) return;
     if (n == 0) {
       if (received == 0) return;
@@ -117,22 +180,30 @@ void serve_connection(int client_fd, unsigned int client_addr) {
       continue;
     }
     received += static_cast<int>(n);
-    if (received >= static_cast<int>(kRequestBufferSize) - 1) return;
-    g_request[received] = '\0';
+    text[received] = '\0';
+    if (received >= static_cast<int>(buffer.capacity()) - 1) {
+      if (!buffer.grow(received, client_addr)) return;
+      text = buffer.data();
+    }
+    // A large request is not complete before its declared length is in.
+    if (buffer.large() && received < buffer.expected()) {
+      idle_wait = kIdleWaitUs;
+      continue;
+    }
     dbg_print(2, ">>check_http_request()\n");
     int header_len = 0;
     int content_len = 0;
-    if (!check_http_request(g_request, &header_len, &content_len)) {
+    if (!check_http_request(text, &header_len, &content_len)) {
       idle_wait = kIdleWaitUs;
       continue;
     }
     if (received < header_len + content_len) return;
-    g_request[header_len + content_len] = '\0';
-    unsigned int result = upnp_parse_request(g_request, client_fd, client_addr, header_len + content_len);
+    text[header_len + content_len] = '\0';
+    unsigned int result = upnp_parse_request(text, client_fd, client_addr, header_len + content_len);
     if (result != kRequestAnsweredKeepOpen || keep_open > kMaxKeepOpen) return;
     ++keep_open;
     received = 0;
-    g_request[0] = '\0';
+    buffer.reset();
     idle_wait = kKeepAliveWaitUs;
   }
 }

@@ -21,3 +21,13 @@ bool check_http_request(const char* text, int* header_len, int* content_len);
 
 // Serves one accepted connection until it is to be closed.
 void serve_connection(int client_fd, unsigned int client_addr);
+
+// Large requests. A request that fills the buffer is dropped, unless this
+// check, given the text received so far (NUL-terminated, headers complete)
+// and the client's address, returns the largest size in bytes the whole
+// request may reach (0: no exception). The request then goes on in a buffer
+// of its own, sized from its Content-length and released after it; one
+// that declares no length, or more than that size, is dropped as before.
+using LargeRequestCheck = std::size_t (*)(const char* request, unsigned int client_addr);
+// Null removes the check.
+void upnp_setLargeRequestCheck(LargeRequestCheck check);

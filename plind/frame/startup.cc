@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/gwapi.h"
 #include "common/nvram.h"
 #include "common/router_root.h"
 #include "listener.h"
@@ -63,6 +64,8 @@ int plind_main() {
   }
   read_debug_level();
   zeloNvramConfig_set("upnp_portmap_entry", "0");
+  // The table starts empty, so the rules of an earlier run go too.
+  gwApi_natRuleFlushForUpnp();
   upnp_main();
   return 0;
 }

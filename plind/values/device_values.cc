@@ -11,7 +11,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "board_model.h"
+#include "common/board_model.h"
 #include "common/board_serial.h"
 #include "common/clock.h"
 #include "common/fdutil.h"

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "api/core_handlers.h"
+#include "api/http_handoff.h"
 #include "features/parental_control.h"
 #include "features/speed_test.h"
 #include "features/static_route.h"
@@ -221,6 +222,7 @@ constexpr std::array kNotListed = std::to_array<std::string_view>({"ap_getAttach
 
 constexpr std::array kHandlerModules = std::to_array<std::span<const ValueHandlerRow>>({
     kCoreValueHandlers,
+    kHandOffValueHandlers,
     values::kValueHandlers,
     kPortmapValueHandlers,
     kStaticRouteValueHandlers,
@@ -229,6 +231,7 @@ constexpr std::array kHandlerModules = std::to_array<std::span<const ValueHandle
     kSpeedTestValueHandlers,
     kSystemInfoValueHandlers,
     kFirmwareValueHandlers,
+    kConfigBackupValueHandlers,
 });
 
 template <typename Range>

@@ -4,17 +4,25 @@
 
 #include "api/admission.h"
 #include "api/api_hooks.h"
+#include "api/engine_state.h"
+#include "api/http_handoff.h"
+#include "api/large_request.h"
 #include "features/speed_test.h"
 #include "features/static_route.h"
 #include "firmware/firmware_entry.h"
+#include "frame/listener.h"
 #include "frame/routing.h"
 #include "igd/igd.h"
-#include "pending_rows.h"
+#include "igd/portmap_items.h"
+#include "setters/access_setters.h"
 #include "setters/admin_password_setters.h"
 #include "setters/device_config_setters.h"
+#include "setters/device_setters.h"
 #include "setters/lan_time_setters.h"
+#include "setters/qos_setters.h"
 #include "setters/set_engine.h"
 #include "setters/wan_setters.h"
+#include "setters/wireless_rows.h"
 
 namespace wiring {
 namespace {
@@ -28,7 +36,11 @@ constexpr std::array kSetterModules{
     kDeviceConfigSetterModule,  // setters: language, traffic meter, media server, defaults
     kAdminPasswordSetterModule, // setters: admin password and its recovery
     kStaticRouteSetterModule,   // features: static routes
-    kPendingSetterModule,       // rows of modules not built yet
+    kWirelessSetterModule,      // setters: radios, wireless-off periods, guest networks
+    kAccessSetterModule,        // setters: access-control list
+    kQoSSetterModule,           // setters: QoS switches and rules for the web server
+    kDeviceSetterModule,        // setters: device information, user options, factory reset
+    kPortmapItemSetterModule,   // igd: port mappings and device names of the management API
 };
 
 constexpr bool same_row(const setrows::SetterRow& a, const setrows::SetterRow& b) {
@@ -66,13 +78,16 @@ void assemble() {
   igd_fill_receivers(receivers);
   receivers.management = sa_method_check;
   upnp_set_receivers(receivers);
+  upnp_setLargeRequestCheck(sa_largeRequestLimit);
   ApiHooks hooks;
   hooks.need_signal_httpd = needSignalHttpd;
   hooks.post_reply_actions = sa_postReplyActions;
   hooks.detect_wan_type = sa_detectWanType;
+  hooks.apply_open_security = sa_applyOpenSecurity;
   hooks.speedtest_start = sa_speedTestStart;
   hooks.speedtest_clear_error = sa_speedTestClearError;
   sa_setApiHooks(hooks);
+  sa_httpHandOff = sa_handleHTTPReqRsp;
   sa_setFirmwareCalls(kFirmwareCalls);
 }
 

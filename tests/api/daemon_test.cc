@@ -44,7 +44,7 @@ TEST(PlindDaemon, LoginReadChangeLogout) {
   EXPECT_NE(reply.find("<NewSecurityQuestion2>4</NewSecurityQuestion2>"), std::string::npos) << reply;
 
   ASSERT_TRUE(app.send_all(soap_request("WLANConfiguration", "SetSSID", "<NewSSID>Home</NewSSID>", cookie(id))));
-  EXPECT_EQ(response_code(read_soap_reply(app)), "402") << "no wireless setters yet";
+  EXPECT_EQ(response_code(read_soap_reply(app)), "000") << "the wireless setters apply it";
   ASSERT_TRUE(app.send_all(soap_request("DeviceConfig", "UpdateAdminPassword",
                                         "<NewPassword>Fresh-Pass-77</NewPassword><OldPassword>password</OldPassword>",
                                         cookie(id))));

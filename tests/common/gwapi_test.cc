@@ -1,5 +1,11 @@
 #include "gwapi.h"
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,6 +69,50 @@ TEST(GwApi, NatStateFollowsEnableDisableAndTheSimSetting) {
   EXPECT_EQ(gwApi_NatIsEnabled(&enabled), 1);
   EXPECT_EQ(enabled, 0);
   EXPECT_NE(r.events().find("call gwApi_natDisable"), std::string::npos);
+}
+
+// Without CAP_NET_ADMIN, so that even a guard that let the call through
+// could not change this machine's rules.
+void drop_net_admin() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  syscall(SYS_capget, &header, data);
+  data[0].effective &= ~(1u << CAP_NET_ADMIN);
+  data[0].permitted &= ~(1u << CAP_NET_ADMIN);
+  data[0].inheritable &= ~(1u << CAP_NET_ADMIN);
+  syscall(SYS_capset, &header, data);
+  prctl(PR_CAPBSET_DROP, CAP_NET_ADMIN, 0, 0, 0);
+}
+
+TEST(GwApi, NftablesIsRefusedInTheMachinesOwnNetworkNamespace) {
+  TempRouter r;
+  r.write_file("/sim/settings", "nat=nftables\n");
+  pid_t child = fork();
+  if (child == 0) {
+    drop_net_admin();
+    bool refused = add_rule("8080", "192.168.1.10", "80", "tcp") < 0 && del_rule(1) == 0 &&
+                   gwApi_natRuleFlushForUpnp() < 0;
+    _exit(refused ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::string events = r.events();
+  for (const char* call : {"gwApi_natRuleAddForUpnp", "gwApi_natRuleDel", "gwApi_natRuleFlushForUpnp"})
+    EXPECT_NE(events.find(std::string("denied ") + call + ": nat=nftables outside a router network namespace"),
+              std::string::npos)
+        << events;
+  EXPECT_EQ(r.read_file(kSimNatState).find("rule "), std::string::npos);
+}
+
+TEST(GwApi, FlushRemovesEveryRuleAndKeepsCounting) {
+  TempRouter r;
+  ASSERT_EQ(add_rule("8080", "192.168.1.10", "80", "tcp"), 1);
+  ASSERT_EQ(add_rule("9090", "192.168.1.10", "90", "udp"), 2);
+  EXPECT_EQ(gwApi_natRuleFlushForUpnp(), 2);
+  EXPECT_EQ(r.read_file(kSimNatState).find("rule "), std::string::npos);
+  EXPECT_EQ(gwApi_natRuleFlushForUpnp(), 0);
+  EXPECT_EQ(add_rule("8080", "192.168.1.10", "80", "tcp"), 3);
 }
 
 }  // namespace

@@ -121,6 +121,43 @@ TEST(NvramStore, FactoryDefaultsWhenTheAreaIsMissingOrCorrupt) {
   EXPECT_STREQ(zeloNvramConfig_get("lan_ipaddr"), "192.168.1.1") << "loaddefault commits";
 }
 
+TEST(NvramStore, CommittedWholeAreaHoldsUntilTheBoot) {
+  TempRouter r;
+  r.write_file(nvram::kDefaultsPath, "origin=factory\n");
+  zeloNvramConfig_set("origin", "restored");
+  ASSERT_EQ(zeloNvramConfig_save(), 0);
+  std::string restored = r.read_file(nvram::kCommittedPath);
+  zeloNvramConfig_set("origin", "running");
+  ASSERT_EQ(zeloNvramConfig_save(), 0);
+  std::string running = r.read_file(nvram::kCommittedPath);
+
+  std::string broken = restored;
+  broken[40] ^= 0x01;
+  EXPECT_EQ(nvram::commit_area(reinterpret_cast<const std::uint8_t*>(broken.data())), -1);
+  EXPECT_EQ(r.read_file(nvram::kCommittedPath), running) << "an area that would not load is not written";
+
+  ASSERT_EQ(nvram::commit_area(reinterpret_cast<const std::uint8_t*>(restored.data())), 0);
+  EXPECT_STREQ(zeloNvramConfig_get("origin"), "running") << "the running store waits for the boot";
+  EXPECT_EQ(zeloNvramConfig_save(), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    nvram::reset_process_state();
+    _exit(zeloNvramConfig_save());
+  }
+  EXPECT_EQ(wait_child(pid), 0);
+  EXPECT_EQ(r.read_file(nvram::kCommittedPath), restored) << "no save, from any process, undoes it";
+  reboot_store(r);
+  EXPECT_STREQ(zeloNvramConfig_get("origin"), "restored");
+  zeloNvramConfig_set("origin", "after boot");
+  ASSERT_EQ(zeloNvramConfig_save(), 0);
+  EXPECT_NE(r.read_file(nvram::kCommittedPath), restored) << "saves are back after the boot";
+
+  ASSERT_EQ(nvram::commit_area(reinterpret_cast<const std::uint8_t*>(restored.data())), 0);
+  ASSERT_EQ(nvram::load_defaults(), 0);
+  reboot_store(r);
+  EXPECT_STREQ(zeloNvramConfig_get("origin"), "factory") << "a later factory reset wins";
+}
+
 TEST(NvramStore, SetThatNoLongerFitsIsRefusedAndNothingIsLost) {
   TempRouter r;
   const std::string big(4000, 'v');

@@ -41,6 +41,10 @@ TEST(PlatformExec, ShellCommandsOnlyReachTheRoutersOwnPrograms) {
       {"echo $(reboot)", "DENIED:command substitution"},
       {"echo `reboot`", "DENIED:command substitution"},
       {"\"reboot\"", "DENIED:\"reboot\""},
+      {"cd /tmp/agent/; export PATH=.:$PATH; ./echo hi",
+       "cd " + r.root() + "/tmp/agent/; export PATH=.:$PATH; " + bin + "echo hi"},
+      {"cd /tmp; reboot", "DENIED:reboot"},
+      {"export A=1; $A", "DENIED:$A"},
   };
   for (const auto& c : cases) EXPECT_EQ(map_command(c.command), c.expected) << c.command;
 }

@@ -43,7 +43,9 @@ int igd(char*, int sock, unsigned int client, int len) {
 
 class ListenerProcess {
  public:
-  explicit ListenerProcess(TempRouter& router, bool wait_ready = true) : port_(free_port()) {
+  // large: the large-request check the daemon installs, if any.
+  explicit ListenerProcess(TempRouter& router, bool wait_ready = true, LargeRequestCheck large = nullptr)
+      : port_(free_port()) {
     setenv("ROUTER_PORT_5000", std::to_string(port_).c_str(), 1);
     pid_ = fork();
     if (pid_ == 0) {
@@ -56,6 +58,7 @@ class ListenerProcess {
       receivers.igd[4] = igd<4>;
       receivers.management = management;
       upnp_set_receivers(receivers);
+      upnp_setLargeRequestCheck(large);
       signal(SIGPIPE, SIG_IGN);
       upnp_main();
     }

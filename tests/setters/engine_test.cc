@@ -46,11 +46,12 @@ TEST_F(Engine, ArgumentOfAnotherActionGives401AfterEarlierOnesApplied) {
 }
 
 TEST_F(Engine, KeywordsOfLaterModulesHaveNoHandler) {
-  EXPECT_EQ(apply(kServiceWLANConfiguration, action::SetSSID, {{"NewSSID", "home"}}), 402);
+  EXPECT_EQ(apply(kServiceWLANConfiguration, action::SetSSID, {{"NewSSID", "home"}}), 0) << "wireless setters exist now";
   EXPECT_EQ(apply(kConfig, action::UpdateNewFirmware, {{"YesOrNo", "1"}}), 402);
-  EXPECT_EQ(apply(kConfig, action::SetBlockDeviceByMAC, {{"NewMACAddress", "001122334455"}}), 402);
+  EXPECT_EQ(apply(kConfig, action::SetBlockDeviceByMAC, {{"NewMACAddress", "00112233445"}}), 20002)
+      << "the access list's own MAC rule";
   EXPECT_EQ(get("wan_hwaddr2"), "") << "not taken for the WAN MAC";
-  EXPECT_EQ(apply(kWan, action::AddPortMapping, {{"NewProtocol", "TCP"}}), 402);
+  EXPECT_EQ(apply(kWan, action::AddPortMapping, {{"NewProtocol", "TCP"}}), 0) << "an item waits for NewPortMappingAdd";
 }
 
 TEST_F(Engine, PortMappingArgumentsDoNothingWithUpnpOff) {
@@ -63,12 +64,12 @@ TEST_F(Engine, ActionsWithoutArguments) {
   zeloNvramConfig_set("ac_mac_list0", "00:11:22:33:44:55");
   EXPECT_EQ(apply(kConfig, action::DeleteBlockDeviceAll, {}), 0);
   EXPECT_EQ(get("ac_mac_list0"), "");
-  EXPECT_EQ(apply(kConfig, action::EnableBlockDeviceForAll, {}), 402);
-  EXPECT_EQ(applyFlags.accessControlChanged, 0);
+  EXPECT_EQ(apply(kConfig, action::EnableBlockDeviceForAll, {}), 0);
+  EXPECT_EQ(applyFlags.accessControlChanged, 1) << "reloaded after the reply";
 }
 
 TEST_F(Engine, WebServerFamilyIsCopiedForTheWebServer) {
-  EXPECT_EQ(apply(kConfig, action::DeleteQoSRule, {{"NewQoSName", "game"}}), 402);
+  EXPECT_EQ(apply(kConfig, action::DeleteQoSRule, {{"NewQoSName", "game"}}), 1);
   EXPECT_EQ(httpsetfunIndex, action::DeleteQoSRule);
   EXPECT_EQ(http_cmd_data[0].index, keyword::NewQoSName);
   EXPECT_STREQ(http_cmd_data[0].data, "game");

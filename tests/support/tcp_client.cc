@@ -1,6 +1,7 @@
 #include "tcp_client.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -148,4 +149,48 @@ long now_ms() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+bool connect_within(int fd, const char* ip, int port, int timeout_ms) {
+  fcntl(fd, F_SETFL, O_NONBLOCK);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<unsigned short>(port));
+  if (inet_pton(AF_INET, ip, &addr.sin_addr) != 1) return false;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno != EINPROGRESS) return false;
+  pollfd p{fd, POLLOUT, 0};
+  if (poll(&p, 1, timeout_ms) != 1) return false;
+  int error = 0;
+  socklen_t len = sizeof error;
+  getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len);
+  return error == 0;
+}
+
+namespace {
+
+bool reply_complete(const std::string& reply) {
+  std::size_t head = reply.find("\r\n\r\n");
+  std::size_t length = reply.find("CONTENT-LENGTH:");
+  return head != std::string::npos && length != std::string::npos &&
+         reply.size() >= head + 4 + std::strtoul(reply.c_str() + length + 15, nullptr, 10);
+}
+
+}  // namespace
+
+std::string http_exchange(const char* ip, int port, const std::string& request, int timeout_ms) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  std::string reply;
+  if (fd < 0) return reply;
+  bool sent = connect_within(fd, ip, port, timeout_ms) && fcntl(fd, F_SETFL, 0) == 0 &&
+              send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
+  for (long end = now_ms() + timeout_ms; sent && now_ms() < end && !reply_complete(reply);) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) != 1) continue;
+    char buf[4096];
+    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    reply.append(buf, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return reply;
 }

@@ -30,5 +30,12 @@ int free_port();
 bool port_in_use(int port);
 // A POST with a correct Content-length.
 std::string post(const std::string& path, const std::string& body, const std::string& extra_headers = "");
+// Connects the TCP socket fd to ip:port within timeout_ms (the socket is
+// left non-blocking); false when refused or unanswered.
+bool connect_within(int fd, const char* ip, int port, int timeout_ms);
+// One request on a new connection to ip:port (any address, e.g. inside a
+// test's network namespace): the reply up to its CONTENT-LENGTH, or what came
+// before the peer closed or the time ran out; "" when no connection.
+std::string http_exchange(const char* ip, int port, const std::string& request, int timeout_ms = 15000);
 // Monotonic milliseconds.
 long now_ms();

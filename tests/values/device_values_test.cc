@@ -3,7 +3,7 @@
 #include <ctime>
 #include <string>
 
-#include "board_model.h"
+#include "common/board_model.h"
 #include "device_values.h"
 #include "value_test_support.h"
 

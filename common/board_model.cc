@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "common/nvram.h"
+#include "nvram.h"
 
 const char* board_GetModelName() {
   struct Model {

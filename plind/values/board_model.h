@@ -1,5 +1,0 @@
-#pragma once
-// The router model, from the store key "board_id".
-
-// "M5100v2", "M5300v3" or "ZK480" (a constant text).
-const char* board_GetModelName();
