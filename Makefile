@@ -7,6 +7,7 @@ SHELL := /bin/bash
 JOBS ?= 2
 ROUTER_DIR ?= sandbox/router1
 PORT ?=
+NETNS ?=
 DEBUG ?= 3
 
 RELEASE_DIR := build/release
@@ -31,7 +32,7 @@ build: deps
 run: build
 	@echo "==== simulated router in $(ROUTER_DIR) ===="
 	python3 sim/router up $(ROUTER_DIR) --build $(RELEASE_DIR) --foreground \
-	  --debug $(DEBUG) $(if $(PORT),--port $(PORT))
+	  --debug $(DEBUG) $(if $(PORT),--port $(PORT)) $(if $(NETNS),--netns)
 
 # Every phase runs even when an earlier one fails, so one run shows every failure.
 test: deps

@@ -1,10 +1,10 @@
 // plind: the router's management SOAP and UPnP IGD control daemon.
-#include "common/router_root.h"
+#include "frame/command_line.h"
 #include "frame/startup.h"
 #include "wiring/wiring.h"
 
-int main() {
-  if (!router::root_ready("plind")) return 1;
+int main(int argc, char** argv) {
+  if (int status = plind_check_command_line(argc, argv); status >= 0) return status;
   wiring::assemble();
   return plind_main();
 }

@@ -21,8 +21,40 @@ namespace {
 
 bool is_loopback(const char* address) { return std::strncmp(address, "127.", 4) == 0; }
 
+// Keeps the language among the tables in flash: its slot, else the first
+// free one, else the first slot.
+void remember_stored_language(const char* language) {
+  char key[32];
+  int free_slot = 0;
+  for (int n = 9; n <= 17; ++n) {
+    std::snprintf(key, sizeof key, "mtd%d_lang_name", n);
+    const char* name = zeloNvramConfig_get(key);
+    if (std::strcmp(name, language) == 0) return;
+    if (name[0] == '\0' && free_slot == 0) free_slot = n;
+  }
+  std::snprintf(key, sizeof key, "mtd%d_lang_name", free_slot != 0 ? free_slot : 9);
+  zeloNvramConfig_set(key, language);
+}
+
+// What the router's web server does with a hand-over: a fetched table is
+// stored, the interface switches to the language, and the app's status
+// poll reads success. The sim setting "httpd_settles_language" = 0 leaves
+// the keys as the updater left them.
+void settle_language_change(const char* write, const char* load, const char* language) {
+  bool store = std::strcmp(write, "1") == 0;
+  if (sim_setting_long("httpd_settles_language", 1) == 0 || language[0] == '\0') return;
+  if (!store && std::strcmp(load, "1") != 0) return;
+  if (store) remember_stored_language(language);
+  zeloNvramConfig_set("gui_region", language);
+  zeloNvramConfig_set("lexfetch_write_gui_language", "0");
+  zeloNvramConfig_set("lexfetch_load_gui_language", "0");
+  zeloNvramConfig_set("plind_setGUILanguageState", "000");
+  zeloNvramConfig_set("plind_setGUILanguageFailReason", "");
+  zeloNvramConfig_save();
+}
+
 // Appends what the web server finds after the updater's signal: the
-// hand-over keys and the size of the downloaded table.
+// hand-over keys and the size of the downloaded table; then completes it.
 void record_handover() {
   char write[16], load[16], language[64];
   zeloNvramConfig_read("lexfetch_write_gui_language", write, sizeof write);
@@ -39,7 +71,9 @@ void record_handover() {
     std::fputs(line, f);
     std::fclose(f);
   }
-  // Recorded after the file, so whoever sees the event finds the line.
+  settle_language_change(write, load, language);
+  // Recorded after the file and the settled keys, so whoever sees the event
+  // finds both.
   sim_event("httpd SIGUSR1 %.*s", n > 0 ? n - 1 : 0, line);
 }
 

@@ -204,6 +204,11 @@ int main(int argc, char** argv) {
   std::string_view self(argv[0]);
   if (std::size_t slash = self.rfind('/'); slash != std::string_view::npos) self.remove_prefix(slash + 1);
   if (self == "simtool") {
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+      std::printf("usage: simtool --list | simtool APPLET [ARGS]\n  the simulated router's programs; "
+                  "sim/router links each into the router's bin/\n");
+      return 0;
+    }
     if (argc >= 2 && std::strcmp(argv[1], "--list") == 0) {
       for (const auto& a : kApplets) std::printf("%.*s\n", static_cast<int>(a.name.size()), a.name.data());
       return 0;

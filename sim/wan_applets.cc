@@ -105,11 +105,15 @@ void dhcp_lease() {
   zeloNvramConfig_set("wan_netmask", "255.255.255.0");
   zeloNvramConfig_set("wan_gateway", gw);
   zeloNvramConfig_set("dhcp_serv_ip", gw);
+  // The offer names the gateway as the DNS server unless "dhcp_dns" says otherwise.
+  char dns[64];
+  if (!sim_setting("dhcp_dns", dns, sizeof dns) || inet_pton(AF_INET, dns, &a) != 1) std::snprintf(dns, sizeof dns, "%s", gw);
+  zeloNvramConfig_set("wan_dns", dns);
   sim_event("udhcpc lease %s", offer);
 }
 
 void dhcp_release() {
-  for (const char* key : {"wan_ipaddr", "wan_netmask", "wan_gateway", "dhcp_serv_ip"})
+  for (const char* key : {"wan_ipaddr", "wan_netmask", "wan_gateway", "dhcp_serv_ip", "wan_dns"})
     zeloNvramConfig_set(key, "0.0.0.0");
   sim_event("udhcpc release");
 }

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -109,6 +110,31 @@ long resident_kib(int pid) {
   return -1;
 }
 
+constexpr const char* kUsage = "usage: bench_getinfo [--build DIR] [--source DIR] [--requests N] [--keep-alive]\n";
+constexpr long kMaxRequests = 10000000;
+
+// A request count is a whole number from 1 up; anything else is refused.
+bool parse_count(const char* text, int* out) {
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || v < 1 || v > kMaxRequests) return false;
+  *out = static_cast<int>(v);
+  return true;
+}
+
+// The throw-away router folder and the plind in it: both gone however the
+// benchmark ends.
+struct ThrowAwayRouter {
+  fs::path root;
+  int pid = 0;
+  ~ThrowAwayRouter() {
+    if (pid > 0) kill(pid, SIGKILL);
+    std::error_code ec;
+    if (!root.empty()) fs::remove_all(root, ec);
+  }
+};
+
 double percentile(std::vector<double>& sorted, double p) {
   std::size_t i = static_cast<std::size_t>(p / 100.0 * static_cast<double>(sorted.size() - 1) + 0.5);
   return sorted[std::min(i, sorted.size() - 1)];
@@ -119,22 +145,43 @@ double percentile(std::vector<double>& sorted, double p) {
 int main(int argc, char** argv) {
   fs::path exe = fs::canonical("/proc/self/exe");
   fs::path build = exe.parent_path().parent_path();
-  fs::path source = fs::path(__FILE__).parent_path().parent_path();
+  fs::path source = BENCH_SOURCE_DIR;
   int requests = 10000;
   bool keep_alive = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
     if (a == "--build" && i + 1 < argc) build = argv[++i];
     else if (a == "--source" && i + 1 < argc) source = argv[++i];
-    else if (a == "--requests" && i + 1 < argc) requests = std::atoi(argv[++i]);
-    else if (a == "--keep-alive") keep_alive = true;
+    else if (a == "--requests" && i + 1 < argc) {
+      if (!parse_count(argv[++i], &requests)) {
+        std::fprintf(stderr, "bench_getinfo: --requests takes a whole number from 1 to %ld, not '%s'\n", kMaxRequests,
+                     argv[i]);
+        return 2;
+      }
+    } else if (a == "--keep-alive") keep_alive = true;
     else {
-      std::fprintf(stderr, "usage: bench_getinfo [--build DIR] [--source DIR] [--requests N] [--keep-alive]\n");
+      std::fprintf(stderr, "bench_getinfo: unknown argument '%s'\n%s", argv[i], kUsage);
       return 2;
     }
   }
+  for (const fs::path& needed : {build / "plind/plind", build / "sim/simtool", source / "common/nvram_defaults.txt"}) {
+    if (!fs::exists(needed)) {
+      std::fprintf(stderr, "bench_getinfo: %s is missing (see --build and --source)\n", needed.c_str());
+      return 1;
+    }
+  }
   char tmpl[] = "/tmp/bench-router-XXXXXX";
-  fs::path root = mkdtemp(tmpl);
+  if (mkdtemp(tmpl) == nullptr) {
+    std::fprintf(stderr, "bench_getinfo: cannot make a router folder: %s\n", std::strerror(errno));
+    return 1;
+  }
+  ThrowAwayRouter router;
+  router.root = tmpl;
+  const fs::path& root = router.root;
   for (const char* d : {"tmp", "var/run", "var/log", "dev", "etc", "bin", "proc", "sim/procs"})
     fs::create_directories(root / d);
   fs::copy_file(source / "common/nvram_defaults.txt", root / "etc/nvram.default");
@@ -151,7 +198,7 @@ int main(int argc, char** argv) {
     _exit(127);
   }
   waitpid(starter, nullptr, 0);
-  int pid = 0;
+  int& pid = router.pid;
   for (int i = 0; i < 250 && pid <= 0; ++i, usleep(20000)) pid = std::atoi(read_file(root / "var/run/plind.pid").c_str());
   int fd = -1;
   for (int i = 0; i < 250 && fd < 0; ++i, usleep(20000)) fd = connect_from("127.0.0.2", port);
@@ -168,7 +215,6 @@ int main(int argc, char** argv) {
   auto at = reply.find("sess_id=");
   if (at == std::string::npos) {
     std::fprintf(stderr, "login failed:\n%s\n", reply.c_str());
-    kill(pid, SIGKILL);
     return 1;
   }
   std::string id = reply.substr(at + 8, 128);
@@ -196,7 +242,6 @@ int main(int argc, char** argv) {
   double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   if (fd >= 0) close(fd);
   long rss_after = resident_kib(pid);
-  kill(pid, SIGKILL);
 
   std::sort(latency_us.begin(), latency_us.end());
   std::printf("authenticated DeviceInfo GetInfo, %d requests, %s\n", requests,
@@ -206,7 +251,5 @@ int main(int argc, char** argv) {
   std::printf("  latency us      p50 %.0f  p90 %.0f  p99 %.0f  max %.0f\n", percentile(latency_us, 50),
               percentile(latency_us, 90), percentile(latency_us, 99), latency_us.back());
   std::printf("  plind VmRSS KiB after login %ld, after %d requests %ld\n", rss_before, requests, rss_after);
-  std::error_code ec;
-  fs::remove_all(root, ec);
   return failures == 0 ? 0 : 1;
 }

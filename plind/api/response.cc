@@ -668,3 +668,8 @@ int sa_ResponseXML(long limit, const char* tmpl, int sock, int code) {
 int sa_sendErrorReply(int sock, int code) {
   return sa_ResponseXML(kExpandLimit, soap_errorCodeOnly_httpBody, sock, code);
 }
+
+void sa_forEachServiceAction(int service, void (*fn)(int action, bool read, void* ctx), void* ctx) {
+  if (service < 0 || service >= static_cast<int>(std::size(kServiceActions))) return;
+  for (const auto& a : kServiceActions[service]) fn(a.id, a.get, ctx);
+}

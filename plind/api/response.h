@@ -29,6 +29,11 @@ int sa_processResponse(int service, const char* request, int sock, int request_l
 // service's actions, in test order, whose name occurs in it; -1 for none.
 int sa_selectAction(int service, const char* request);
 
+// Calls fn with each action the service accepts, in test order, and whether
+// it is a read (GET); nothing for a number outside 0..9. Lets tools list the
+// API from these tables.
+void sa_forEachServiceAction(int service, void (*fn)(int action, bool read, void* ctx), void* ctx);
+
 // 1 when the name of the action or keyword id (cut to 99 characters) occurs
 // in the request without regard to case.
 int sa_findKeyword(const char* request, int id);

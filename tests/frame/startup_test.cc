@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "nvram.h"
 #include "plind_process.h"
+#include "program_run.h"
 #include "router_fixture.h"
 #include "tcp_client.h"
 
@@ -26,7 +28,7 @@ std::string request(int port, const std::string& text) {
 TEST(Startup, WritesItsPidFileAndResetsThePortMappingCount) {
   TempRouter r;
   zeloNvramConfig_set("upnp_portmap_entry", "7");
-  PlindProcess plind(r, true, "ignored-argument");
+  PlindProcess plind(r);
   ASSERT_GT(plind.pid(), 0);
   std::string pid_text = r.read_file("/var/run/plind.pid");
   EXPECT_EQ(pid_text, std::to_string(plind.pid())) << "decimal, no newline";
@@ -48,7 +50,7 @@ TEST(Startup, DebugLevelDecidesWhatIsPrinted) {
   for (const auto& c : cases) {
     TempRouter r;
     zeloNvramConfig_set("plind_debug_level", c.level);
-    PlindProcess plind(r, true, "ignored-argument");
+    PlindProcess plind(r);
     ASSERT_TRUE(plind.listening());
     request(plind.port(), "POST /nowhere HTTP/1.1\r\nContent-length: 15\r\n\r\nsecret-password");
     std::string out = plind.output();
@@ -82,6 +84,34 @@ TEST(Startup, RefusesToRunWithoutARouterFolder) {
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+TEST(Startup, CommandLineIsCheckedBeforeAnythingStarts) {
+  struct Case {
+    const char* argument;
+    int status;
+    const char* says;
+  } cases[] = {{"--help", 0, "usage: plind"}, {"-d", 2, "takes no arguments"}, {"English", 2, "takes no arguments"}};
+  for (const auto& c : cases) {
+    TempRouter r;
+    int port = free_port();
+    ProgramRun run = run_program({build_dir() + "/plind/plind", c.argument},
+                                 {"ROUTER_ROOT=" + r.root(), "ROUTER_PORT_5000=" + std::to_string(port)});
+    EXPECT_EQ(run.status, c.status) << c.argument;
+    EXPECT_NE((run.out + run.err).find(c.says), std::string::npos) << c.argument << ": " << run.out << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), c.status == 0 ? 0 : 1) << "one line: " << run.err;
+    EXPECT_FALSE(std::filesystem::exists(r.path("/var/run/plind.pid"))) << c.argument;
+    EXPECT_FALSE(port_in_use(port)) << c.argument;
+  }
+}
+
+TEST(Startup, AFolderWithoutARouterIsNamedNotSilentlyLeft) {
+  char tmpl[] = "/tmp/plind-empty-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  ProgramRun run = run_program({build_dir() + "/plind/plind"}, {std::string("ROUTER_ROOT=") + tmpl});
+  std::filesystem::remove_all(tmpl);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("cannot write /var/run/plind.pid"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ LexfetchRouter::LexfetchRouter() {
   for (const char* script : {"wget", "ftpc"}) r_.link_program(script, source_dir() + "/sim/bin/" + script);
   r_.link_program("lexfetch", build_dir() + "/lexfetch/lexfetch");
   r_.write_file("/dev/console", "");
-  r_.write_file("/sim/settings", "wan_link=1\ntime_scale=100\n");
+  // The updater's own results: the web server records hand-overs but does
+  // not settle them.
+  r_.write_file("/sim/settings", "wan_link=1\ntime_scale=100\nhttpd_settles_language=0\n");
   hosts("127.0.0.1 localhost\n");
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "lexfetch_router.h"
+#include "program_run.h"
 #include "tcp_client.h"
 #include "update_server.h"
 
@@ -343,6 +344,53 @@ TEST_F(LexfetchRun, WrongArgumentCountDoesNothing) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(r.get("plind_setGUILanguageState"), "untouched");
     EXPECT_FALSE(r.exists("/var/run/lexfetch.pid"));
+  }
+}
+
+// The sim's web server completes a hand-over as the router's does: the
+// table is stored, the interface switches language, the status reads success.
+TEST_F(LexfetchRun, TheWebServerSettlesAHandOver) {
+  r.setting("httpd_settles_language", "1");
+  publish_update("German", "/lang/ZK480-V1.0.0.7_German.bin");
+  RunResult run = Lexfetch(r, {"German"}).wait();
+  ASSERT_TRUE(run.finished) << run.output;
+  EXPECT_EQ(r.handovers(), "write=1 load= lang=German table=" + std::to_string(kTable.size()) + "\n");
+  EXPECT_EQ(r.get("plind_setGUILanguageState"), "000");
+  EXPECT_EQ(r.get("plind_setGUILanguageFailReason"), "");
+  EXPECT_EQ(r.get("gui_region"), "German");
+  EXPECT_EQ(r.get("lexfetch_write_gui_language"), "0");
+  EXPECT_EQ(r.get("mtd9_lang_name"), "German") << "stored in the first free slot";
+
+  // Later, with no Internet, the stored table is loaded again.
+  r.set("gui_region", "English");
+  r.setting("wan_link", "0");
+  r.setting("ping_reachable", "0");
+  r.setting("time_scale", "100");
+  std::remove(r.path("/sim/httpd.handover").c_str());
+  ASSERT_TRUE(Lexfetch(r, {"German"}).wait().finished);
+  EXPECT_EQ(r.handovers(), "write=0 load=1 lang=German table=" + std::to_string(kTable.size()) + "\n")
+      << "the first hand-over's keys were cleared";
+  EXPECT_EQ(r.get("plind_setGUILanguageState"), "000");
+  EXPECT_EQ(r.get("gui_region"), "German");
+  EXPECT_EQ(r.get("mtd10_lang_name"), "") << "already stored: no second slot";
+}
+
+TEST_F(LexfetchRun, HelpAndOptionsEndBeforeAnythingRuns) {
+  struct Case {
+    const char* argument;
+    int status;
+    const char* says;
+  } cases[] = {{"--help", 0, "usage: lexfetch LANGUAGE"}, {"--lang=German", 2, "is not a language name"},
+               {"-h", 0, "usage: lexfetch LANGUAGE"}};
+  for (const auto& c : cases) {
+    r.set("plind_setGUILanguageState", "untouched");
+    ProgramRun run = run_program({r.path("/bin/lexfetch"), c.argument}, {"ROUTER_ROOT=" + r.router().root()});
+    EXPECT_EQ(run.status, c.status) << c.argument;
+    EXPECT_NE((run.out + run.err).find(c.says), std::string::npos) << c.argument << ": " << run.out << run.err;
+    EXPECT_EQ(r.get("plind_setGUILanguageState"), "untouched") << c.argument;
+    EXPECT_FALSE(r.exists("/var/run/lexfetch.pid")) << c.argument;
+    for (const char* what : {"exec ", "daemon ", "system ", "call "})
+      EXPECT_EQ(r.events().find(what), std::string::npos) << c.argument << ": nothing checked or fetched: " << what;
   }
 }
 

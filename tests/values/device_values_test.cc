@@ -20,7 +20,7 @@ TEST_F(DeviceValues, FixedTextsAndModel) {
       {"model T30", ap_modelName, {{"board_id", "K40P118T30_VELTRIX"}}, "M5100v2"},
       {"model T77", ap_hardwareVersion, {{"board_id", "K40P118T77_VELTRIX"}}, "M5300v3"},
       {"model lower case id", ap_modelName, {{"board_id", "k40p118t77_veltrix"}}, "ZK480"},
-      {"description", ap_description, {}, "Veltrix Setup Pilot 3.0, interface 0.7 version"},
+      {"description", ap_description, {}, "Veltrix Setup Pilot 3.0, specification 0.7 version"},
       {"firmware", ap_firmwareVersion, {}, "V1.0.3.72"},
       {"current version", apCurrentVersion, {}, "1.0.3.72"},
       {"smart agent", ap_smartAgentVersion, {}, "3.0"},

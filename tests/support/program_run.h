@@ -1,0 +1,16 @@
+#pragma once
+// Runs a program to its end with its standard output and error captured, for
+// tests of command lines: usage, refusals and exit statuses.
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+  int status = -1;  // exit status, or -1 when it did not exit normally (crash, time-out)
+  std::string out;
+  std::string err;
+};
+
+// argv[0] is the program's path. Extra environment entries are "NAME=VALUE";
+// "NAME=" alone removes the variable. Killed after timeout_ms.
+ProgramRun run_program(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+                       int timeout_ms = 60000);
