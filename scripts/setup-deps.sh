@@ -19,13 +19,8 @@ SYSROOT_PKGS=(
 NATIVE_PKGS=(
   make cmake ninja-build g++ pkg-config
   libgtest-dev googletest
-<<<<<<< HEAD
-  libssl-dev libevent-dev
-  python3 wget curl miniupnpc python3-miniupnpc iproute2
-=======
   libssl-dev libevent-dev libnftables-dev nftables
-  python3 wget curl miniupnpc iproute2
->>>>>>> main
+  python3 wget curl miniupnpc python3-miniupnpc iproute2
   openssl python3-pyftpdlib
   qemu-user g++-arm-linux-gnueabihf
 )
