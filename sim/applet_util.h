@@ -12,6 +12,18 @@ bool router_gone();
 sigset_t block_signals(std::initializer_list<int> signals);
 // Waits for one of the signals in set; 0 after a quiet poll interval.
 int wait_signal(const sigset_t& set);
+// A resident program's main loop: hands every signal of set (blocked by
+// block_signals) to on_signal until SIGTERM or SIGINT arrives or the router
+// folder is gone.
+template <class OnSignal>
+void serve_signals(const sigset_t& set, OnSignal on_signal) {
+  for (;;) {
+    int sig = wait_signal(set);
+    if (sig == SIGTERM || sig == SIGINT) return;
+    if (sig != 0) on_signal(sig);
+    else if (router_gone()) return;
+  }
+}
 // Forks body, with SIGTERM, SIGINT and SIGHUP blocked for it to wait on
 // (stop), and waits up to 5 s for it to write a byte to ready_fd: true once
 // it has. body never returns.

@@ -18,9 +18,6 @@ int applet_aws_json(int, char**) {
   router::Path dir("/tmp/aws_json_dir");
   if (dir.ok()) ::mkdir(dir, 0755);
   sim_event("aws_json started %d", static_cast<int>(getpid()));
-  for (;;) {
-    int sig = wait_signal(set);
-    if (sig == SIGUSR1) sim_event("aws_json SIGUSR1");
-    else if (sig == SIGTERM || sig == SIGINT || router_gone()) return 0;
-  }
+  serve_signals(set, [](int) { sim_event("aws_json SIGUSR1"); });
+  return 0;
 }

@@ -120,18 +120,13 @@ int applet_ping(int argc, char** argv) {
 // recorded, not acted on.
 int applet_httpd(int, char**) {
   platform::register_process(getpid(), "httpd");
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : {SIGUSR1, SIGTERM, SIGINT, SIGHUP, SIGWINCH, SIGILL}) sigaddset(&set, s);
-  sigprocmask(SIG_BLOCK, &set, nullptr);
+  sigset_t set = block_signals({SIGUSR1, SIGTERM, SIGINT, SIGHUP, SIGWINCH, SIGILL});
   webserver_write_pid_file();
   sim_event("httpd started %d", static_cast<int>(getpid()));
-  for (;;) {
-    timespec poll{0, 200 * 1000000L};
-    int sig = sigtimedwait(&set, nullptr, &poll);
+  serve_signals(set, [](int sig) {
     if (sig == SIGUSR1) record_handover();
     else if (sig == SIGILL) webserver_handle_handoff();
-    else if (sig == SIGHUP || sig == SIGWINCH) sim_event("httpd signal %d", sig);
-    else if (sig == SIGTERM || sig == SIGINT || router_gone()) return 0;
-  }
+    else sim_event("httpd signal %d", sig);  // SIGHUP, SIGWINCH
+  });
+  return 0;
 }

@@ -150,17 +150,14 @@ int applet_udhcpc(int, char**) {
   std::snprintf(pid_text, sizeof pid_text, "%d\n", getpid());
   write_file_atomic(kDhcpPidFile, pid_text);
   dhcp_lease();
-  for (;;) {
-    int sig = wait_signal(set);
+  serve_signals(set, [](int sig) {
     if (sig == SIGUSR1) {
       platform_sleep(static_cast<unsigned>(sim_setting_long("dhcp_delay", 0)));
       dhcp_lease();
-    } else if (sig == SIGUSR2) {
-      dhcp_release();
-    } else if (sig == SIGTERM || sig == SIGINT || (sig == 0 && router_gone())) {
-      break;
+    } else {
+      dhcp_release();  // SIGUSR2
     }
-  }
+  });
   if (read_text(kDhcpPidFile) == pid_text) {
     router::Path path(kDhcpPidFile);
     if (path.ok()) ::unlink(path);
@@ -177,20 +174,15 @@ int applet_bpa(int, char** argv) {
   sigset_t set = block_signals({SIGUSR1, SIGTERM, SIGINT});
   platform::register_process(getpid(), name.c_str());
   sim_event("%s %d waiting", name.c_str(), getpid());
-  for (;;) {
-    int sig = wait_signal(set);
-    if (sig == SIGUSR1) {
-      if (sim_setting_long("bpa_server", 1) == 0) {
-        set_bpa_state(0);
-        continue;
-      }
-      set_bpa_state(1);
-      platform_usleep(200000);
-      set_bpa_state(2);
-    } else if (sig == SIGTERM || sig == SIGINT || (sig == 0 && router_gone())) {
-      break;
+  serve_signals(set, [](int) {  // SIGUSR1
+    if (sim_setting_long("bpa_server", 1) == 0) {
+      set_bpa_state(0);
+      return;
     }
-  }
+    set_bpa_state(1);
+    platform_usleep(200000);
+    set_bpa_state(2);
+  });
   if (name == "bpalogin" && !router_gone()) set_bpa_state(0);
   return 0;
 }

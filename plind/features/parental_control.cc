@@ -1,10 +1,10 @@
 #include "parental_control.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -16,6 +16,7 @@
 #include "api/client_mac.h"
 #include "api/password_digest.h"
 #include "api/response.h"
+#include "common/netaddr.h"
 #include "common/nvram.h"
 #include "common/platform.h"
 #include "common/router_root.h"
@@ -226,10 +227,11 @@ void keep_other_clients(std::FILE* old, std::FILE* out, const char* mac) {
     if (mac[0] == '\0' || std::strstr(line, mac) == nullptr) std::fputs(line, out);
 }
 
+// Network byte order, as admission keys the failure slots; 0 when unreadable.
 std::uint32_t client_address() {
-  in_addr a{};
-  inet_pton(AF_INET, ClientIP, &a);
-  return a.s_addr;
+  std::uint32_t addr = 0;
+  parse_ipv4(ClientIP, &addr);
+  return addr;
 }
 
 }  // namespace

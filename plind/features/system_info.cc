@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr std::size_t kLogTextSize = 196608;
 constexpr std::size_t kLogReadSize = kEventLogMaxRecords * kEventLogRecordSize;  // 155,648
 constexpr std::size_t kMessageMax = 127;
 constexpr std::size_t kMessageOffset = 8;
@@ -72,6 +71,8 @@ std::size_t append_text(char* text, std::size_t used, std::size_t size, const ch
   return used + n;
 }
 
+// The lines go straight into the handler's buffer: a larger text would be
+// cut to that buffer's size anyway.
 void append_records(char* text, const unsigned char* records, int count) {
   bool clock_set = router_time() > kClockSetAfter;
   std::size_t used = 0;
@@ -85,7 +86,7 @@ void append_records(char* text, const unsigned char* records, int count) {
     message[len] = '\0';
     char line[kLogLineMax + 64];
     sa_formatLogLine(static_cast<std::time_t>(when), message, clock_set, line, sizeof line);
-    used = append_text(text, used, kLogTextSize, line);
+    used = append_text(text, used, kValueBufferSize, line);
   }
 }
 
@@ -134,10 +135,7 @@ void sa_formatLogLine(std::time_t when, const char* message_in, bool clock_set, 
 
 int sa_getSystemLogs(int, HandlerArgs&, char* value) {
   value[0] = '\0';
-  std::unique_ptr<char[]> text(new (std::nothrow) char[kLogTextSize]());
-  if (!text) return 0;
-  fill_log_text(text.get());
-  copy_text(value, kValueBufferSize, text.get());
+  fill_log_text(value);
   return 0;
 }
 

@@ -16,7 +16,6 @@
 
 namespace {
 
-int g_shm_id = -1;
 const unsigned char* g_segment = nullptr;
 
 struct Period {
@@ -52,7 +51,6 @@ const unsigned char* attach_segment() {
     dbg_print(3, "shmget create\n");
     return nullptr;
   }
-  g_shm_id = id;
   g_segment = static_cast<const unsigned char*>(at);
   return g_segment;
 }
@@ -157,5 +155,4 @@ int getRestartDay(int, HandlerArgs&, char* value) {
 void tm_detachSegment() {
   if (g_segment != nullptr) shmdt(g_segment);
   g_segment = nullptr;
-  g_shm_id = -1;
 }

@@ -37,20 +37,20 @@ class FeaturePrograms : public ::testing::Test {
     tm_detachSegment();
   }
   static std::string key(const char* name) { return zeloNvramConfig_get(name); }
-  // Waits by the clock (generously) until the store key has the value.
-  static bool wait_key(const char* name, const char* value) {
+  // Waits by the clock (generously, up to 15 s) until done() holds.
+  template <class Done>
+  static bool eventually(Done done) {
     for (int i = 0; i < 300; ++i) {
-      if (key(name) == value) return true;
+      if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
   }
+  static bool wait_key(const char* name, const char* value) {
+    return eventually([&] { return key(name) == value; });
+  }
   bool wait_event(const std::string& text) {
-    for (int i = 0; i < 300; ++i) {
-      if (r_.events().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return eventually([&] { return r_.events().find(text) != std::string::npos; });
   }
   TempRouter r_;
 };
@@ -162,8 +162,7 @@ TEST_F(FeaturePrograms, TrafficMeterDaemonFillsItsSegment) {
   EXPECT_EQ(run(tmStatistics, "yest", "dnvol").value, "0.00");
   EXPECT_EQ(run(tmStatistics, "today", "ctime").value.size(), 5u);
   ASSERT_EQ(platform_system("tfmeter erase"), 0);
-  for (int i = 0; i < 100 && run(tmStatistics, "today", "dnvol").value != "0.00"; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  eventually([] { return run(tmStatistics, "today", "dnvol").value == "0.00"; });
   EXPECT_EQ(run(tmStatistics, "today", "dnvol").value, "0.00") << "erased";
   EXPECT_EQ(platform_system("killall tfmeter"), 0);
   ASSERT_TRUE(wait_event(" stopped")) << r_.events();
