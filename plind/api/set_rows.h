@@ -9,6 +9,9 @@
 // over a row for the request's service, which wins over a row for any
 // action. Two rows with the same keyword, scope and value are an error the
 // composition root refuses at compile time.
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -82,5 +85,26 @@ struct Module {
   // server (httpsetfunIndex names the action).
   std::span<const int> web_server_actions = {};
 };
+
+// The setter rows of all modules.
+constexpr std::size_t setter_count(std::span<const Module> modules) {
+  std::size_t n = 0;
+  for (const auto& module : modules) n += module.setters.size();
+  return n;
+}
+
+// The setter rows of all modules ordered by keyword, so that an argument's
+// few candidate rows are found by a binary search instead of a walk over
+// every row. Built once at compile time from the module list (N is
+// setter_count of it); which row wins does not depend on the order.
+template <std::size_t N>
+constexpr std::array<SetterRow, N> by_keyword(std::span<const Module> modules) {
+  std::array<SetterRow, N> rows{};
+  std::size_t n = 0;
+  for (const auto& module : modules)
+    for (const auto& row : module.setters) rows[n++] = row;
+  std::sort(rows.begin(), rows.end(), [](const SetterRow& a, const SetterRow& b) { return a.keyword < b.keyword; });
+  return rows;
+}
 
 }  // namespace setrows

@@ -22,7 +22,7 @@ int sa_setDeviceIconChoice(const char* value);
 int sa_SetDeviceNameIconByMac(int iconChoice);
 
 namespace portmap_items {
-using setrows::Scope;
+using setrows::for_any_action;
 void begin_request();
 int set_protocol(const char* value);
 int set_external_port(const char* value);
@@ -31,15 +31,15 @@ int set_internal_client(const char* value);
 int set_description(const char* value);
 
 inline constexpr setrows::SetterRow kSetters[] = {
-    {keyword::NewProtocol, Scope::AnyAction, -1, set_protocol},
-    {keyword::NewExternalPort, Scope::AnyAction, -1, set_external_port},
-    {keyword::NewInternalPort, Scope::AnyAction, -1, set_internal_port},
-    {keyword::NewInternalClient, Scope::AnyAction, -1, set_internal_client},
-    {keyword::NewPortMappingDescription, Scope::AnyAction, -1, set_description},
-    {keyword::NewPortMappingAdd, Scope::AnyAction, -1, sa_setPortMappingAdd},
-    {keyword::NewDeviceNameIconMAC, Scope::AnyAction, -1, sa_setDeviceNameIconMAC},
-    {keyword::NewDeviceCustomName, Scope::AnyAction, -1, sa_setDeviceCustomName},
-    {keyword::NewDeviceIconChoice, Scope::AnyAction, -1, sa_setDeviceIconChoice},
+    for_any_action(keyword::NewProtocol, set_protocol),
+    for_any_action(keyword::NewExternalPort, set_external_port),
+    for_any_action(keyword::NewInternalPort, set_internal_port),
+    for_any_action(keyword::NewInternalClient, set_internal_client),
+    for_any_action(keyword::NewPortMappingDescription, set_description),
+    for_any_action(keyword::NewPortMappingAdd, sa_setPortMappingAdd),
+    for_any_action(keyword::NewDeviceNameIconMAC, sa_setDeviceNameIconMAC),
+    for_any_action(keyword::NewDeviceCustomName, sa_setDeviceCustomName),
+    for_any_action(keyword::NewDeviceIconChoice, sa_setDeviceIconChoice),
 };
 }  // namespace portmap_items
 

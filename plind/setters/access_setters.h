@@ -30,13 +30,14 @@ int sa_deleteBlockDeviceMAC(const char* value);
 void sa_resetPendingAccessEntry();
 
 namespace access_setters {
-using setrows::Scope;
+using setrows::for_action;
+using setrows::for_any_action;
 inline constexpr setrows::SetterRow kSetters[] = {
-    {keyword::NewBlockDeviceEnable, Scope::AnyAction, -1, sa_setBlockDeviceEnable},
-    {keyword::NewBlockStateByDefault, Scope::AnyAction, -1, sa_setBlockStateByDefault},
-    {keyword::NewAllowOrBlock, Scope::AnyAction, -1, sa_setAllowOrBlock},
-    {keyword::NewMACAddress, Scope::Action, action::SetBlockDeviceByMAC, sa_setBlockDeviceMAC},
-    {keyword::NewMACAddress, Scope::Action, action::DeleteBlockDeviceByMAC, sa_deleteBlockDeviceMAC},
+    for_any_action(keyword::NewBlockDeviceEnable, sa_setBlockDeviceEnable),
+    for_any_action(keyword::NewBlockStateByDefault, sa_setBlockStateByDefault),
+    for_any_action(keyword::NewAllowOrBlock, sa_setAllowOrBlock),
+    for_action(keyword::NewMACAddress, action::SetBlockDeviceByMAC, sa_setBlockDeviceMAC),
+    for_action(keyword::NewMACAddress, action::DeleteBlockDeviceByMAC, sa_deleteBlockDeviceMAC),
 };
 inline constexpr setrows::NoArgumentRow kWithoutArguments[] = {
     {action::EnableBlockDeviceForAll, sa_allowAllDevices},

@@ -27,19 +27,20 @@ int sa_SerialNumber(const char* value);
 void sa_resetDeviceSetterState();
 
 namespace device_setters {
-using setrows::Scope;
+using setrows::for_action;
+using setrows::for_any_action;
 void begin_request();
 int complete_device_info(int status);
 int complete_router_name(int status);
 
 inline constexpr setrows::SetterRow kSetters[] = {
-    {keyword::MAC, Scope::AnyAction, -1, sa_setDeviceInfoMAC},
-    {keyword::Name, Scope::AnyAction, -1, sa_setDeviceInfoName},
-    {keyword::DeviceType, Scope::AnyAction, -1, sa_setDeviceInfoType},
-    {keyword::DeviceModel, Scope::AnyAction, -1, sa_setDeviceInfoModel},
-    {keyword::UserOptions, Scope::AnyAction, -1, sa_setUserOptions},
-    {keyword::RouterPassword, Scope::Action, action::ResetToFactoryDefault, sa_RouterPassword},
-    {keyword::SerialNumber, Scope::Action, action::ResetToFactoryDefault, sa_SerialNumber},
+    for_any_action(keyword::MAC, sa_setDeviceInfoMAC),
+    for_any_action(keyword::Name, sa_setDeviceInfoName),
+    for_any_action(keyword::DeviceType, sa_setDeviceInfoType),
+    for_any_action(keyword::DeviceModel, sa_setDeviceInfoModel),
+    for_any_action(keyword::UserOptions, sa_setUserOptions),
+    for_action(keyword::RouterPassword, action::ResetToFactoryDefault, sa_RouterPassword),
+    for_action(keyword::SerialNumber, action::ResetToFactoryDefault, sa_SerialNumber),
 };
 inline constexpr setrows::CompletionRow kCompletions[] = {
     {action::SetDeviceInfoByMAC, complete_device_info},

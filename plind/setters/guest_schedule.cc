@@ -9,6 +9,7 @@
 #include "common/nvram.h"
 #include "common/platform.h"
 #include "api/vocabulary.h"
+#include "stored_number.h"
 
 namespace {
 
@@ -38,12 +39,6 @@ bool parse_seconds(const char* text, std::uint64_t* seconds) {
   return true;
 }
 
-void set_number(const char* key, std::uint64_t n) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(n));
-  zeloNvramConfig_set(key, text);
-}
-
 }  // namespace
 
 int sa_setGuestWiFiSche(int band, const char* value) {
@@ -55,8 +50,9 @@ int sa_setGuestWiFiSche(int band, const char* value) {
   std::uint64_t now = now_signed > 0 ? static_cast<std::uint64_t>(now_signed) : 0;
   if (seconds > kStoredTimeMax || now + seconds > kStoredTimeMax) return rc::kInvalidValue;
   const GuestScheduleKeys& keys = kGuestScheduleKeys[band];
-  set_number(keys.end_time, now + seconds);
-  set_number(keys.user_set, seconds);
+  // Both fit kStoredTimeMax, checked above.
+  store_number(keys.end_time, static_cast<long long>(now + seconds));
+  store_number(keys.user_set, static_cast<long long>(seconds));
   zeloNvramConfig_set(keys.onoff, seconds != 0 ? "Enable" : "Disable");
   platform_system("killall -SIGUSR1 scheact");
   return rc::kSuccess;

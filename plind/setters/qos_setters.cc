@@ -12,6 +12,7 @@
 #include "frame/log.h"
 #include "api/mac_text.h"
 #include "common/nvram.h"
+#include "stored_number.h"
 
 namespace {
 
@@ -20,21 +21,29 @@ int cmdQoSItem = 0;
 
 int stored_number(const char* key) { return std::atoi(zeloNvramConfig_get(key)); }
 
-// Stores the code that matches value in key; 402 when none does, else 1
-// when the stored number changed.
+// A word a client may send and the code it stands for.
 struct Choice {
   std::string_view word;
   const char* code;
 };
+
+// The code of the word value names, or fallback.
+template <std::size_t N>
+const char* code_of(const char* value, const Choice (&choices)[N], const char* fallback) {
+  for (const Choice& c : choices)
+    if (c.word == value) return c.code;
+  return fallback;
+}
+
+// Stores the code that matches value in key; 402 when none does, else 1
+// when the stored number changed.
 template <std::size_t N>
 int set_choice(const char* key, const char* value, const Choice (&choices)[N]) {
+  const char* code = code_of(value, choices, nullptr);
+  if (code == nullptr) return rc::kUnknownArgument;
   int before = stored_number(key);
-  for (const Choice& c : choices)
-    if (c.word == value) {
-      zeloNvramConfig_set(key, c.code);
-      return stored_number(key) != before ? 1 : 0;
-    }
-  return rc::kUnknownArgument;
+  zeloNvramConfig_set(key, code);
+  return stored_number(key) != before ? 1 : 0;
 }
 
 // The web server's copy of this request's argument with keyword kw.
@@ -63,12 +72,6 @@ int check_rule_arguments(int status, int wanted, const char* label, int action) 
   }
   if (status > 1) httpApiPending = 0;
   return status;
-}
-
-void store_bandwidth(const char* key, unsigned long bps) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%lu", bps);
-  zeloNvramConfig_set(key, text);
 }
 
 // Megabits per second as bits per second; false for anything that is not
@@ -114,11 +117,11 @@ int sa_setQoSUplinkBandwidth(const char* value) {
   for (int i = 0; i < 4; ++i) {
     char key[32];
     std::snprintf(key, sizeof key, "qos_bw_min_%d", i);
-    store_bandwidth(key, kMinimumHundredths[i] * b);
+    store_number(key, kMinimumHundredths[i] * b);
     std::snprintf(key, sizeof key, "qos_bw_max_%d", i);
-    store_bandwidth(key, a);
+    store_number(key, a);
   }
-  store_bandwidth("qos_bw_uplink", a);
+  store_number("qos_bw_uplink", a);
   return 1;
 }
 
@@ -145,10 +148,7 @@ int sa_setQoSDeviceName(const char*) {
 int sa_setQoSPriority(const char* value) {
   count_rule_argument("sa_setQoSPriority");
   static constexpr Choice kPriorities[] = {{"Highest", "3"}, {"High", "2"}, {"Normal", "1"}};
-  const char* code = "0";
-  for (const Choice& c : kPriorities)
-    if (c.word == value) code = c.code;
-  rewrite_for_web_server(keyword::NewPriority, code);
+  rewrite_for_web_server(keyword::NewPriority, code_of(value, kPriorities, "0"));
   return 0;
 }
 
@@ -156,10 +156,7 @@ int sa_setQoSConnectionType(const char* value) {
   count_rule_argument("sa_setQoSConnectionType");
   dbg_print(3, "%s inStr:%s\n", "sa_setQoSConnectionType", value);
   static constexpr Choice kProtocols[] = {{"TCP/UDP", "0"}, {"TCP", "1"}, {"UDP", "2"}};
-  const char* code = "0";
-  for (const Choice& c : kProtocols)
-    if (c.word == value) code = c.code;
-  rewrite_for_web_server(keyword::NewConnectionType, code);
+  rewrite_for_web_server(keyword::NewConnectionType, code_of(value, kProtocols, "0"));
   return 1;
 }
 

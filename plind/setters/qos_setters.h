@@ -32,24 +32,25 @@ int sa_setQoSMACAddress(const char* value);
 int sa_qosItemCount();
 
 namespace qos_setters {
-using setrows::Scope;
+using setrows::for_action;
+using setrows::for_any_action;
 void begin_request();
 int complete_add_rule(int status);
 int complete_add_rule_by_mac(int status);
 int complete_add_rule_by_port(int status);
 
 inline constexpr setrows::SetterRow kSetters[] = {
-    {keyword::NewQoSEnable, Scope::AnyAction, -1, sa_setQoSEnable},
-    {keyword::NewEnableStatus, Scope::AnyAction, -1, sa_setQoSEnableStatus},
-    {keyword::NewBandwidthControlOption, Scope::AnyAction, -1, sa_setQoSBandwidthControlOption},
-    {keyword::NewUplinkBandwidth, Scope::AnyAction, -1, sa_setQoSUplinkBandwidth},
-    {keyword::NewQoSName, Scope::AnyAction, -1, sa_setQoSName},
-    {keyword::NewPriority, Scope::AnyAction, -1, sa_setQoSPriority},
-    {keyword::NewStartingPort, Scope::AnyAction, -1, sa_setQoSStartingPort},
-    {keyword::NewEndingPort, Scope::AnyAction, -1, sa_setQoSEndingPort},
-    {keyword::NewDeviceName, Scope::AnyAction, -1, sa_setQoSDeviceName},
-    {keyword::NewConnectionType, Scope::Action, action::AddQoSRule, sa_setQoSConnectionType},
-    {keyword::NewMACAddress, Scope::Action, action::AddQoSRuleByMAC, sa_setQoSMACAddress},
+    for_any_action(keyword::NewQoSEnable, sa_setQoSEnable),
+    for_any_action(keyword::NewEnableStatus, sa_setQoSEnableStatus),
+    for_any_action(keyword::NewBandwidthControlOption, sa_setQoSBandwidthControlOption),
+    for_any_action(keyword::NewUplinkBandwidth, sa_setQoSUplinkBandwidth),
+    for_any_action(keyword::NewQoSName, sa_setQoSName),
+    for_any_action(keyword::NewPriority, sa_setQoSPriority),
+    for_any_action(keyword::NewStartingPort, sa_setQoSStartingPort),
+    for_any_action(keyword::NewEndingPort, sa_setQoSEndingPort),
+    for_any_action(keyword::NewDeviceName, sa_setQoSDeviceName),
+    for_action(keyword::NewConnectionType, action::AddQoSRule, sa_setQoSConnectionType),
+    for_action(keyword::NewMACAddress, action::AddQoSRuleByMAC, sa_setQoSMACAddress),
 };
 // The rule actions the web server carries out.
 inline constexpr int kWebServerActions[] = {action::UpdateQoSPriority, action::AddQoSRule, action::DeleteQoSRule,

@@ -3,8 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "api/arguments.h"
@@ -30,6 +31,8 @@ namespace {
 constexpr std::size_t kSessionIdKept = 32;
 
 constinit std::span<const setrows::Module> g_modules;
+// The modules' setter rows ordered by keyword (setrows::by_keyword).
+constinit std::span<const setrows::SetterRow> g_setters;
 
 bool is_port_mapping_keyword(int kw) {
   for (int id : {keyword::NewProtocol, keyword::NewExternalPort, keyword::NewInternalPort, keyword::NewInternalClient,
@@ -54,15 +57,13 @@ int rank(const setrows::SetterRow& row, int service, int action) {
 setrows::Setter setter_for(int service, int action, std::int32_t kw) {
   setrows::Setter best = nullptr;
   int best_rank = 0;
-  for (const auto& module : g_modules)
-    for (const auto& row : module.setters) {
-      if (row.keyword != kw) continue;
-      int r = rank(row, service, action);
-      if (r > best_rank) {
-        best = row.setter;
-        best_rank = r;
-      }
+  for (const auto& row : std::ranges::equal_range(g_setters, kw, {}, &setrows::SetterRow::keyword)) {
+    int r = rank(row, service, action);
+    if (r > best_rank) {
+      best = row.setter;
+      best_rank = r;
     }
+  }
   return best;
 }
 
@@ -151,7 +152,11 @@ int sa_configRouter(const char* value) {
   return status;
 }
 
-void sa_installSetModules(std::span<const setrows::Module> modules) { g_modules = modules; }
+void sa_installSetModules(std::span<const setrows::Module> modules,
+                          std::span<const setrows::SetterRow> setters_by_keyword) {
+  g_modules = modules;
+  g_setters = setters_by_keyword;
+}
 
 int actionBand(int actionId) {
   for (const auto& module : g_modules)

@@ -24,10 +24,12 @@ inline constexpr setrows::SetterRow kSessionSetters[] = {
 };
 inline constexpr setrows::Module kSessionSetterModule{kSessionSetters};
 
-// The modules whose rows the engine walks, in this order (the composition
-// root installs plind's list at start-up; until then no argument has a
-// setter).
-void sa_installSetModules(std::span<const setrows::Module> modules);
+// The modules whose rows the engine walks, in this order, and their setter
+// rows ordered by keyword (setrows::by_keyword of the same modules). The
+// composition root installs plind's tables at start-up; until then no
+// argument has a setter.
+void sa_installSetModules(std::span<const setrows::Module> modules,
+                          std::span<const setrows::SetterRow> setters_by_keyword);
 
 // Applies the action's arguments in cmd_data. 0 or 1 on success (the reply's
 // response code), or a response code of 2 or more; earlier arguments stay

@@ -17,6 +17,7 @@
 #include "common/wan_ctl.h"
 #include "frame/log.h"
 #include "request_args.h"
+#include "stored_number.h"
 
 namespace {
 
@@ -34,11 +35,6 @@ void log_value(const char* name, const char* value) { dbg_print(3, "%s(): inStr 
 void log_name(const char* name) { dbg_print(3, "%s()\n", name); }
 
 void set(const char* key, const char* value) { zeloNvramConfig_set(key, value); }
-void set_number(const char* key, long long n) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%lld", n);
-  set(key, text);
-}
 bool proto_is(const char* proto) { return stricmp(zeloNvramConfig_get("wan_proto"), proto) == 0; }
 
 // Dotted address as a 32-bit number; 0 when it is not one.
@@ -174,18 +170,18 @@ int sa_setIdleTime(const char* value) {
   log_value("sa_setIdleTime", value);
   int n = std::atoi(value);
   if (proto_is("pppoe")) {
-    set_number("pppoe_idletime", 60LL * n);  // minutes given, seconds stored
+    store_number("pppoe_idletime", 60LL * n);  // minutes given, seconds stored
     resetLanDnsRelay();
   } else if (proto_is("bpa")) {
     if (static_cast<unsigned>(n) >= 100) {
       dbg_print(3, "%s(): Some settings are wrong, please double check it!\n", "sa_setIdleTime");
       return rc::kInvalidValue;
     }
-    set_number("bpa_idletime", n);
+    store_number("bpa_idletime", n);
   } else if (proto_is("pptp")) {
-    set_number("pptp_idletime", n);
+    store_number("pptp_idletime", n);
   } else if (proto_is("l2tp")) {
-    set_number("l2tp_idle_time", n);
+    store_number("l2tp_idle_time", n);
   }
   return rc::kSuccessReported;
 }
@@ -384,8 +380,8 @@ int sa_setWANMaxMTUSize(const char* value) {
   log_value("sa_setWANMaxMTUSize", value);
   int n = std::atoi(value);
   if (n < 500 || n > 1500) return rc::kInvalidValue;
-  set_number("wan_mtu", n);
-  set_number("pppoe_mtu", n > 1492 ? 1492 : n);
+  store_number("wan_mtu", n);
+  store_number("pppoe_mtu", n > 1492 ? 1492 : n);
   return rc::kSuccess;
 }
 

@@ -9,6 +9,7 @@
 #include "frame/log.h"
 #include "common/strutil.h"
 #include "api/vocabulary.h"
+#include "stored_number.h"
 #include "wireless_keys.h"
 #include "values/wireless_values.h"
 
@@ -160,10 +161,8 @@ void set_auto_channel(const char* family, const char* channel_key) {
 }
 
 void set_fixed_channel(const char* family, int n) {
-  char text[12];
-  std::snprintf(text, sizeof text, "%d", n);
-  set(RadioKey(family, "channel"), text);
-  set(RadioKey(family, "temp_channel"), text);
+  store_number(RadioKey(family, "channel"), n);
+  store_number(RadioKey(family, "temp_channel"), n);
   set(RadioKey(family, "autochannel"), "disable");
   set(RadioKey(family, "autochannelselect"), "Disable");
 }
@@ -316,12 +315,6 @@ int stash_rts(const char* log_name, const char* value, int* slot) {
   return rc::kSuccess;
 }
 
-void set_number(const char* key, int n) {
-  char text[12];
-  std::snprintf(text, sizeof text, "%d", n);
-  set(key, text);
-}
-
 // Preamble code 0 automatic, 2 long; 1 leaves the setting as it is.
 void set_preamble(const char* key, int code) {
   if (code == 0) set(key, "auto");
@@ -360,7 +353,7 @@ int sa_setWLANRegion(const char* value) {
   if (is("sku_name", "NA")) return rc::kSuccess;
   int number = region_number(value);
   if (number == std::atoi(zeloNvramConfig_get("wla_region"))) return rc::kSuccess;
-  set_number("wla_region", number);
+  store_number("wla_region", number);
   raise_changed();
   return rc::kSuccessReported;
 }
@@ -505,13 +498,13 @@ int sa_setMultiUserMIMO(const char* value) {
 int sa_setWLANsettings(int) {
   dbg_print(3, "%s()\n", "sa_setWLANsettings");
   if (advancedWirelessItems != kAdvancedItems) return rc::kUnknownArgument;
-  set_number("wl0_obss_coex", g_advanced.coexistence);
-  set_number("wla_rts", g_advanced.rts_24);
-  set_number("wlg_rts", g_advanced.rts_5);
+  store_number("wl0_obss_coex", g_advanced.coexistence);
+  store_number("wla_rts", g_advanced.rts_24);
+  store_number("wlg_rts", g_advanced.rts_5);
   set_preamble("wla_preamble", g_advanced.preamble_24);
   set_preamble("wlg_preamble", g_advanced.preamble_5);
-  set_number("enable_implicit_beamforming", g_advanced.implicit_beamforming);
-  set_number("enable_mu_mimo", g_advanced.mu_mimo);
+  store_number("enable_implicit_beamforming", g_advanced.implicit_beamforming);
+  store_number("enable_mu_mimo", g_advanced.mu_mimo);
   return rc::kSuccess;
 }
 

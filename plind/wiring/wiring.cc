@@ -66,13 +66,15 @@ constexpr bool no_setter_row_twice() {
 }
 static_assert(no_setter_row_twice(), "two setter rows share keyword, scope and action or service");
 
+constexpr auto kSettersByKeyword = setrows::by_keyword<setrows::setter_count(kSetterModules)>(kSetterModules);
+
 }  // namespace
 
 std::span<const setrows::Module> setter_modules() { return kSetterModules; }
 
 void install_tables() {
   sa_installHandlerRegistry(handler_registry());
-  sa_installSetModules(setter_modules());
+  sa_installSetModules(setter_modules(), kSettersByKeyword);
 }
 
 void assemble() {

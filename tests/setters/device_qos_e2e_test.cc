@@ -8,8 +8,6 @@
 #include <string>
 
 #include "app_session.h"
-#include "nvram.h"
-#include "password_digest.h"
 #include "platform.h"
 #include "router_fixture.h"
 #include "sim_web_server.h"
@@ -19,24 +17,8 @@ namespace {
 class DeviceApp : public ::testing::Test {
  protected:
   DeviceApp() {
-    for (const char* name : {"arp", "killall", "httpd", "insmod", "rmmod", "tfmeter", "zelo_service"})
-      r_.link_program(name, build_dir() + "/sim/simtool");
-    r_.write_file("/sim/arp.tbl", "127.0.0.2 02:00:00:00:00:02\n");
-    r_.write_file("/sim/settings", "wan_link=1\ntime_scale=1\n");
-    r_.write_file("/dev/console", "");
-    char digest[kDigestTextSize];
-    sa_passwordDigest("Adm1nPass", digest);
-    for (auto [k, v] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"lan_ipaddr", "192.168.1.1"},
-             {"lan_netmask", "255.255.255.0"},
-             {"http_username", "admin"},
-             {"http_passwd_digest", digest},
-             {"wan_proto", "dhcp"},
-             {"access_control_mode", "1"},
-             {"access_all_new_devices", "1"},
-             {"plind_debug_level", "3"}})
-      zeloNvramConfig_set(k, v);
-    zeloNvramConfig_save();
+    prepare_app_router(r_, {"arp", "killall", "httpd", "insmod", "rmmod", "tfmeter", "zelo_service"},
+                       "wan_link=1\ntime_scale=1\n", {{"access_control_mode", "1"}, {"access_all_new_devices", "1"}});
   }
   // plind as the router starts it, registered so the web server may answer it.
   AppSession& start_plind() {

@@ -8,8 +8,6 @@
 #include <string>
 
 #include "app_session.h"
-#include "nvram.h"
-#include "password_digest.h"
 #include "plind_process.h"
 #include "router_fixture.h"
 #include "tcp_client.h"
@@ -18,24 +16,9 @@ namespace {
 
 TEST(ConfigurationSession, PppoeLoginAndMtuCommittedThenRestarted) {
   TempRouter r;
-  for (const char* name : {"arp", "killall", "tfmeter", "zelo_service", "restart_all_processes", "route", "rm"})
-    r.link_program(name, build_dir() + "/sim/simtool");
   r.link_program("echo", "/bin/echo");
-  r.write_file("/sim/arp.tbl", "127.0.0.2 02:00:00:00:00:02\n");
-  r.write_file("/sim/settings", "wan_link=1\ntime_scale=1000\n");
-  r.write_file("/dev/console", "");
-  char digest[kDigestTextSize];
-  sa_passwordDigest("Adm1nPass", digest);
-  for (auto [k, v] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"lan_ipaddr", "192.168.1.1"},
-           {"lan_netmask", "255.255.255.0"},
-           {"http_username", "admin"},
-           {"http_passwd_digest", digest},
-           {"wan_proto", "dhcp"},
-           {"upnp_turn_on", "1"},
-           {"plind_debug_level", "3"}})
-    zeloNvramConfig_set(k, v);
-  zeloNvramConfig_save();
+  prepare_app_router(r, {"arp", "killall", "tfmeter", "zelo_service", "restart_all_processes", "route", "rm"},
+                     "wan_link=1\ntime_scale=1000\n", {{"upnp_turn_on", "1"}});
 
   AppSession plind(r);
   std::string login = plind.call("DeviceConfig", "SOAPLogin", "<Username>admin</Username><Password>Adm1nPass</Password>");

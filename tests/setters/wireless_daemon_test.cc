@@ -10,7 +10,6 @@
 
 #include "app_session.h"
 #include "nvram.h"
-#include "password_digest.h"
 #include "router_fixture.h"
 #include "tcp_client.h"
 
@@ -54,21 +53,15 @@ class Scheduler {
 class WirelessDaemon : public ::testing::Test {
  protected:
   WirelessDaemon() {
-    for (const char* name : {"arp", "killall", "scheact", "tfmeter", "zelo_service"})
-      r_.link_program(name, build_dir() + "/sim/simtool");
     r_.link_program("echo", "/bin/echo");
-    r_.write_file("/sim/arp.tbl", "127.0.0.2 02:00:00:00:00:02\n");
-    r_.write_file("/sim/settings", std::string("wan_link=1\ntime_scale=1000\nclock=") + kClock + "\n");
-    r_.write_file("/dev/console", "");
-    char digest[kDigestTextSize];
-    sa_passwordDigest("Adm1nPass", digest);
-    for (auto [k, v] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"lan_ipaddr", "192.168.1.1"},   {"lan_netmask", "255.255.255.0"}, {"lan_hwaddr", "02:00:00:00:00:01"},
-             {"http_username", "admin"},      {"http_passwd_digest", digest},   {"wan_proto", "dhcp"},
-             {"wla_ssid", "Home"},            {"wlg_ssid", "Home-5G"},          {"wla_region", "5"},
-             {"wla_wep_length", "1"},         {"wlg_wep_length", "1"},          {"plind_debug_level", "3"}})
-      zeloNvramConfig_set(k, v);
-    zeloNvramConfig_save();
+    prepare_app_router(r_, {"arp", "killall", "scheact", "tfmeter", "zelo_service"},
+                       std::string("wan_link=1\ntime_scale=1000\nclock=") + kClock + "\n",
+                       {{"lan_hwaddr", "02:00:00:00:00:01"},
+                        {"wla_ssid", "Home"},
+                        {"wlg_ssid", "Home-5G"},
+                        {"wla_region", "5"},
+                        {"wla_wep_length", "1"},
+                        {"wlg_wep_length", "1"}});
   }
   std::string set(AppSession& app, const std::string& action, const std::string& args) {
     std::string reply = app.call("WLANConfiguration", action, args);

@@ -1,11 +1,41 @@
 #pragma once
 // A companion app on 127.0.0.2 talking to the real plind over TCP: logs in,
 // keeps its session cookie and returns whole replies.
+#include <initializer_list>
 #include <string>
+#include <utility>
 
+#include "nvram.h"
+#include "password_digest.h"
 #include "plind_process.h"
 #include "router_fixture.h"
 #include "tcp_client.h"
+
+// A router the app can log in to as "admin" with "Adm1nPass": the sim
+// programs named are linked to simtool, the app's address has its ARP line,
+// sim_settings becomes the sim's settings file, and the LAN address, the
+// credentials, a DHCP WAN, debug level 3 and the extra settings are
+// committed.
+inline void prepare_app_router(TempRouter& r, std::initializer_list<const char*> sim_programs,
+                               const std::string& sim_settings,
+                               std::initializer_list<std::pair<const char*, const char*>> extra_settings) {
+  for (const char* name : sim_programs) r.link_program(name, build_dir() + "/sim/simtool");
+  r.write_file("/sim/arp.tbl", "127.0.0.2 02:00:00:00:00:02\n");
+  r.write_file("/sim/settings", sim_settings);
+  r.write_file("/dev/console", "");
+  char digest[kDigestTextSize];
+  sa_passwordDigest("Adm1nPass", digest);
+  for (auto [k, v] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"lan_ipaddr", "192.168.1.1"},
+           {"lan_netmask", "255.255.255.0"},
+           {"http_username", "admin"},
+           {"http_passwd_digest", digest},
+           {"wan_proto", "dhcp"},
+           {"plind_debug_level", "3"}})
+    zeloNvramConfig_set(k, v);
+  for (auto [k, v] : extra_settings) zeloNvramConfig_set(k, v);
+  zeloNvramConfig_save();
+}
 
 class AppSession {
  public:
