@@ -33,27 +33,19 @@ constexpr const char* kStopBeforeFlash[] = {"killall -9 tfmeter", "killall -9 sc
 // then does the reply step write it.
 bool g_verified_for_flash = false;
 
-void remove_router_file(const char* router_path) {
-  router::Path path(router_path);
-  if (path.ok()) ::unlink(path);
-}
-
 // A download from the regular folder, then the worldwide one: true when one
 // was saved.
 bool download_image() {
-  currentFtpcStatus = kFtpcNone;
-  firmware_update_file_not_found = 0;
-  wget_SendGetImageCmd();
-  if (wget_GetLogStatus(kImageLog) == kDownloadSaved) {
-    dbg_print(3, "[upnp_sa] Download image success\n");
-    return true;
-  }
-  currentFtpcStatus = kFtpcNone;
-  firmware_update_file_not_found = 1;
-  wget_SendGetImageCmd();
-  if (wget_GetLogStatus(kImageLog) == kDownloadSaved) {
-    dbg_print(3, "[upnp_sa] Download 'ww' image success\n");
-    return true;
+  // firmware_update_file_not_found selects the worldwide folder.
+  constexpr const char* kSaved[] = {"[upnp_sa] Download image success\n", "[upnp_sa] Download 'ww' image success\n"};
+  for (int worldwide = 0; worldwide < 2; ++worldwide) {
+    currentFtpcStatus = kFtpcNone;
+    firmware_update_file_not_found = worldwide;
+    wget_SendGetImageCmd();
+    if (wget_GetLogStatus(kImageLog) == kDownloadSaved) {
+      dbg_print(3, "%s", kSaved[worldwide]);
+      return true;
+    }
   }
   dbg_print(3, "[upnp_sa] Download image fail, try ftp server\n");
   currentFtpcStatus = kFtpcNone;
@@ -130,8 +122,8 @@ int close_device(int fd, int result) {
 
 void fw_stopServicesForFlash() {
   for (const char* command : kStopBeforeFlash) platform_system(command);
-  remove_router_file("/tmp/ppp/ip-up");
-  remove_router_file("/tmp/ppp/ip-down");
+  fw_removeRouterFile("/tmp/ppp/ip-up");
+  fw_removeRouterFile("/tmp/ppp/ip-down");
 }
 
 bool fw_flashReadsBack(int fd, off_t at, const unsigned char* data, std::size_t n) {

@@ -30,11 +30,6 @@ constexpr int kPollsWithoutLog = 1800;
 // Two tries of five seconds each, and the start of the program.
 constexpr int kQuickTransferLimitMs = 15000;
 
-void remove_router_file(const char* router_path) {
-  router::Path path(router_path);
-  if (path.ok()) ::unlink(path);
-}
-
 void ca_certificate(char* out, std::size_t size) {
   char name[kCertNameMax + 1];
   zeloNvramConfig_read("cert_file", name, sizeof name);
@@ -68,8 +63,8 @@ pid_t start_download(const char* model_folder, const char* file_name, const char
 }
 
 void start_transfer(const char* file_name, const char* output, const char* log) {
-  remove_router_file(output);
-  remove_router_file(log);
+  fw_removeRouterFile(output);
+  fw_removeRouterFile(log);
   // Shared with the language updater: removed only when it names ours.
   transfer_remove_own_pid_file(kWgetPidFile);
   char model[64];
@@ -85,8 +80,8 @@ void stop_named_transfer(const char* log) {
     dbg_print(3, "[upnp_sa] %s: [%s] is not our transfer\n", kWgetPidFile, line);
     return;
   }
-  remove_router_file(log);
-  remove_router_file(kWgetPidFile);
+  fw_removeRouterFile(log);
+  fw_removeRouterFile(kWgetPidFile);
   transfer_stop_own(pid);
 }
 
@@ -158,6 +153,11 @@ int completion_status() {
 }
 
 }  // namespace
+
+void fw_removeRouterFile(const char* router_path) {
+  router::Path path(router_path);
+  if (path.ok()) ::unlink(path);
+}
 
 void fw_wait(unsigned seconds) {
   platform_sleep(seconds);

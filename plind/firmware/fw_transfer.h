@@ -18,6 +18,9 @@ inline constexpr const char* kQuickLog = "/tmp/wget-log-fw";
 inline constexpr int kVersionFileMax = 18432;
 inline constexpr int kStringTableMax = 8192;
 
+// Removes a file of the router, if it is there.
+void fw_removeRouterFile(const char* router_path);
+
 // Starts the version-file, string-table and image transfers.
 void wget_SendGetCfgCmd(int status);
 void wget_SendGetStrDatCmd(int status);
