@@ -19,8 +19,8 @@ constexpr auto kCrcTable = make_crc_table();
 
 }  // namespace
 
-std::uint32_t crc32(const std::uint8_t* data, std::size_t len) {
-  std::uint32_t c = 0xFFFFFFFFu;
+std::uint32_t crc32(const std::uint8_t* data, std::size_t len, std::uint32_t previous) {
+  std::uint32_t c = previous ^ 0xFFFFFFFFu;
   for (std::size_t i = 0; i < len; ++i) c = kCrcTable[(c ^ data[i]) & 0xFFu] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }

@@ -26,7 +26,9 @@ inline constexpr std::size_t kMaxEntries = 16384;
 inline constexpr std::uint32_t kVersion = 1;
 inline constexpr char kMagic[4] = {'P', 'L', 'N', 'V'};
 
-std::uint32_t crc32(const std::uint8_t* data, std::size_t len);
+// CRC-32 (IEEE 802.3) of data; previous continues an earlier checksum, so
+// that crc32(b, crc32(a)) is the checksum of a followed by b.
+std::uint32_t crc32(const std::uint8_t* data, std::size_t len, std::uint32_t previous = 0);
 
 std::uint32_t load_le32(const std::uint8_t* p);
 void store_le32(std::uint8_t* p, std::uint32_t v);

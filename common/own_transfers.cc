@@ -203,4 +203,10 @@ pid_t transfer_own_pid_in(const char* router_path) {
   return transfer_is_own(pid) ? pid : 0;
 }
 
+bool transfer_remove_own_pid_file(const char* router_path) {
+  if (transfer_own_pid_in(router_path) == 0) return false;
+  router::Path path(router_path);
+  return path.ok() && ::unlink(path) == 0;
+}
+
 bool transfer_stop_own(pid_t pid) { return transfer_is_own(pid) && ::kill(pid, SIGKILL) == 0; }

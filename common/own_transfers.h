@@ -12,6 +12,11 @@
 
 #include <cstddef>
 
+// The pid files the download program and the FTP client write, shared by
+// both daemons.
+inline constexpr const char* kWgetPidFile = "/var/run/wget.pid";
+inline constexpr const char* kFtpcPidFile = "/var/run/ftpc.pid";
+
 // Starts argv (null-terminated) in the background without a shell, output
 // as for _eval_daemon, and remembers it. Its pid, or negative when it did
 // not start.
@@ -53,6 +58,10 @@ pid_t transfer_decimal_pid(const char* text);
 
 // The pid a router pid file names when it is a transfer of ours; else 0.
 pid_t transfer_own_pid_in(const char* router_path);
+
+// Removes a router pid file only when it names a transfer of ours. True when
+// it was removed.
+bool transfer_remove_own_pid_file(const char* router_path);
 
 // SIGKILL to pid when it is a transfer of ours. True when it was signalled.
 bool transfer_stop_own(pid_t pid);

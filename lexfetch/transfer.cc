@@ -1,6 +1,5 @@
 #include "transfer.h"
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,14 +28,17 @@ bool is_shared_pid_file(const char* router_path) {
 void remove_file(const char* router_path) {
   // The download program's pid file is shared with plind's transfers: only
   // a pid file of our own transfer is ours to remove.
-  if (is_shared_pid_file(router_path) && transfer_own_pid_in(router_path) == 0) return;
+  if (is_shared_pid_file(router_path)) {
+    transfer_remove_own_pid_file(router_path);
+    return;
+  }
   router::Path path(router_path);
   if (path.ok()) ::unlink(path);
 }
 
 void run_command(const Command& cmd) {
   for (int i = 0; i < cmd.remove_count; ++i) remove_file(cmd.removal(i));
-  if (cmd.stop_pid > 0 && lexfetch_started_transfer(cmd.stop_pid)) ::kill(cmd.stop_pid, SIGKILL);
+  if (cmd.stop_pid > 0) transfer_stop_own(cmd.stop_pid);
   if (cmd.argc == 0) return;
   char* argv[Command::kMaxArgs + 1];
   for (int i = 0; i < cmd.argc; ++i) argv[i] = const_cast<char*>(cmd.argument(i));
@@ -96,10 +98,6 @@ int wget_log_status(const char* log_path) {
 }
 
 }  // namespace
-
-bool lexfetch_started_transfer(pid_t pid) { return transfer_is_own(pid); }
-
-void lexfetch_forget_transfers() { transfer_forget_all(); }
 
 void lexfetch_create_fileinfo_cmds(TimerNode* node) {
   char host[128], server[128], file_name[128];
@@ -205,7 +203,7 @@ void lexfetch_craete_fileinfo_wget_abort_cmd(TimerNode* node) {
       break;
   }
   pid_t pid = transfer_decimal_pid(line);
-  if (!lexfetch_started_transfer(pid)) {
+  if (!transfer_is_own(pid)) {
     // plind's firmware transfers use the same pid file.
     std::printf("%s: [%s] is not our transfer\n", kWgetPidFile, line);
     return;
@@ -235,7 +233,7 @@ void lexfetch_craete_ftpc_abort_cmd(TimerNode* node) {
     return;
   }
   pid_t pid = transfer_decimal_pid(line);
-  if (!lexfetch_started_transfer(pid)) {
+  if (!transfer_is_own(pid)) {
     std::printf("%s: [%s] is not our transfer\n", kFtpcPidFile, line);
     return;
   }

@@ -1,9 +1,8 @@
 #pragma once
 // The two transfers of the updater (version file and language table): wget
 // over HTTPS twice, then the FTP client; their outcome is polled.
-#include <sys/types.h>
-
-#include "download_log.h"
+#include "common/download_log.h"
+#include "common/own_transfers.h"
 #include "timer_node.h"
 
 // Transfer outcomes: kDownloadSaved ... kDownloadPending of download_log.h.
@@ -16,8 +15,7 @@ inline constexpr const char* kLangCfgFile = "/tmp/lang_cfg";
 inline constexpr const char* kLangTblFile = "/tmp/lang_tbl";
 inline constexpr const char* kFileinfoLog = "/tmp/wget-log-lang-gui-finfo";
 inline constexpr const char* kTableLog = "/tmp/wget-log-lang-gui-tbl";
-inline constexpr const char* kWgetPidFile = "/var/run/wget.pid";
-inline constexpr const char* kFtpcPidFile = "/var/run/ftpc.pid";
+// The pid files: kWgetPidFile and kFtpcPidFile of own_transfers.h.
 inline constexpr const char* kFtpcResultFile = "/tmp/ftpc.err";
 
 // Prepares the wget and FTP-client commands of the version file or of the
@@ -46,8 +44,5 @@ void lexfetch_craete_fileinfo_wget_abort_cmd(TimerNode* node);
 void lexfetch_craete_ftpc_abort_cmd(TimerNode* node);
 void abortFileDownload(TimerNode* node);
 
-// True for a process that this lexfetch started as a transfer. Those are
-// never reaped before the process ends, so their ids can't be reused.
-bool lexfetch_started_transfer(pid_t pid);
-// Forgets them, for a new update in the same process (tests).
-void lexfetch_forget_transfers();
+// Which processes are this lexfetch's transfers, and the stopping of them:
+// transfer_is_own and transfer_stop_own of own_transfers.h.

@@ -16,11 +16,12 @@
 #include <cstdint>
 
 #include "backup_cipher.h"
+#include "common/nvram_area.h"
 
 namespace backup {
 
 inline constexpr std::size_t kHeaderSize = 24;
-inline constexpr std::size_t kAreaSize = 131072;
+inline constexpr std::size_t kAreaSize = nvarea::kAreaSize;  // 131,072
 inline constexpr std::size_t kBlobSize = kHeaderSize + kAreaSize;  // 131,096
 inline constexpr std::uint32_t kVersion = 1;
 // Longest length field a restore accepts.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "api/vocabulary.h"
 #include "common/fw_upgrade.h"
 #include "common/mtd.h"
 #include "common/nvram.h"
@@ -23,9 +24,6 @@ namespace {
 constexpr unsigned kImageBlockSize = 0x20000;
 constexpr int kWriteAttempts = 4;
 constexpr std::size_t kMd5Piece = 1024;
-constexpr int kInstallFailed = 501;
-constexpr const char* kRootfsDevice = "/dev/mtd3";
-constexpr const char* kKernelDevice = "/dev/mtd2";
 
 // Sibling daemons of the router that must not touch the flash or the CPU
 // while it is written.
@@ -35,27 +33,19 @@ constexpr const char* kStopBeforeFlash[] = {"killall -9 tfmeter", "killall -9 sc
 // then does the reply step write it.
 bool g_verified_for_flash = false;
 
-void remove_router_file(const char* router_path) {
-  router::Path path(router_path);
-  if (path.ok()) ::unlink(path);
-}
-
 // A download from the regular folder, then the worldwide one: true when one
 // was saved.
 bool download_image() {
-  currentFtpcStatus = kFtpcNone;
-  firmware_update_file_not_found = 0;
-  wget_SendGetImageCmd();
-  if (wget_GetLogStatus(kImageLog) == kDownloadSaved) {
-    dbg_print(3, "[upnp_sa] Download image success\n");
-    return true;
-  }
-  currentFtpcStatus = kFtpcNone;
-  firmware_update_file_not_found = 1;
-  wget_SendGetImageCmd();
-  if (wget_GetLogStatus(kImageLog) == kDownloadSaved) {
-    dbg_print(3, "[upnp_sa] Download 'ww' image success\n");
-    return true;
+  // firmware_update_file_not_found selects the worldwide folder.
+  constexpr const char* kSaved[] = {"[upnp_sa] Download image success\n", "[upnp_sa] Download 'ww' image success\n"};
+  for (int worldwide = 0; worldwide < 2; ++worldwide) {
+    currentFtpcStatus = kFtpcNone;
+    firmware_update_file_not_found = worldwide;
+    wget_SendGetImageCmd();
+    if (wget_GetLogStatus(kImageLog) == kDownloadSaved) {
+      dbg_print(3, "%s", kSaved[worldwide]);
+      return true;
+    }
   }
   dbg_print(3, "[upnp_sa] Download image fail, try ftp server\n");
   currentFtpcStatus = kFtpcNone;
@@ -80,7 +70,7 @@ bool file_md5_upper(std::FILE* f, char (&hex)[33]) {
 int refuse_flash(std::FILE* f) {
   if (f) std::fclose(f);
   gWriteImg2FlashStatus = kFlashRefused;
-  return kInstallFailed;
+  return rc::kActionFailed;
 }
 
 // One part of the image into its partition; false when it was not all
@@ -102,17 +92,6 @@ bool erase_for(int fd, const MtdInfo& info, unsigned count) {
   return length == 0 || mtd_erase(fd, 0, length) == 0;
 }
 
-bool reads_back(int fd, const unsigned char* data, unsigned count) {
-  static unsigned char piece[kImageBlockSize];
-  if (mtd_seek(fd, 0, SEEK_SET) != 0) return false;
-  for (unsigned done = 0; done < count;) {
-    unsigned n = count - done < sizeof piece ? count - done : static_cast<unsigned>(sizeof piece);
-    if (mtd_read(fd, piece, n) != static_cast<ssize_t>(n) || std::memcmp(piece, data + done, n) != 0) return false;
-    done += n;
-  }
-  return true;
-}
-
 // One attempt: erase, write all, read back. The bytes written, or -1.
 ssize_t write_attempt(int fd, const MtdInfo& info, const unsigned char* data, unsigned count, int attempt) {
   mtd_seek(fd, 0, SEEK_SET);
@@ -126,7 +105,7 @@ ssize_t write_attempt(int fd, const MtdInfo& info, const unsigned char* data, un
               static_cast<int>(count));
     return -1;
   }
-  if (!reads_back(fd, data, count)) {
+  if (!fw_flashReadsBack(fd, 0, data, count)) {
     dbg_print(3, "[%d]verify fail. imageSize = %d\n", attempt, static_cast<int>(count));
     return -1;
   }
@@ -143,8 +122,20 @@ int close_device(int fd, int result) {
 
 void fw_stopServicesForFlash() {
   for (const char* command : kStopBeforeFlash) platform_system(command);
-  remove_router_file("/tmp/ppp/ip-up");
-  remove_router_file("/tmp/ppp/ip-down");
+  fw_removeRouterFile("/tmp/ppp/ip-up");
+  fw_removeRouterFile("/tmp/ppp/ip-down");
+}
+
+bool fw_flashReadsBack(int fd, off_t at, const unsigned char* data, std::size_t n) {
+  static unsigned char piece[kImageBlockSize];
+  if (mtd_seek(fd, at, SEEK_SET) != at) return false;
+  for (std::size_t done = 0; done < n;) {
+    std::size_t want = n - done < sizeof piece ? n - done : sizeof piece;
+    if (mtd_read(fd, piece, want) != static_cast<ssize_t>(want) || std::memcmp(piece, data + done, want) != 0)
+      return false;
+    done += want;
+  }
+  return true;
 }
 
 int mtd_WriteImage(const char* device, std::FILE* file, unsigned count) {
@@ -188,10 +179,10 @@ int sa_updateNewFirmware(const char* value) {
   zeloNvramConfig_set("RA_installFwUpgradeLatest", "1");
   zeloNvramConfig_set("RA_installByGuiApp", "APP");
   zeloNvramConfig_save();
-  if (!download_image()) return kInstallFailed;
+  if (!download_image()) return rc::kActionFailed;
   ftpc_GotFile();
   g_verified_for_flash = gFtpcGetImgStatus == kImageVerified;
-  return g_verified_for_flash ? 0 : kInstallFailed;
+  return g_verified_for_flash ? 0 : rc::kActionFailed;
 }
 
 bool fw_downloadedImageReady() {
@@ -227,7 +218,7 @@ int ftpc_WriteImgToFlash() {
   bool ok = (rootfs == 0 || write_part(kRootfsDevice, f, at, rootfs)) &&
             (kernel == 0 || write_part(kKernelDevice, f, at + static_cast<long>(rootfs), kernel));
   std::fclose(f);
-  if (!ok) return kInstallFailed;
+  if (!ok) return rc::kActionFailed;
   dbg_print(3, "Run rm -rf /tmp/media/nand/kinetos/compiled-languages after firmware upgrade.");
   platform_system("rm -rf /tmp/media/nand/kinetos/compiled-languages");
   dbg_print(3, "Upgrade completed!!\n");

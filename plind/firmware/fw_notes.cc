@@ -31,8 +31,7 @@ struct Versions {
 bool read_versions(Versions& v) {
   char next[sizeof fwVersionInfo.filename];
   bool ok = verCgi_GetFwVersion(next, sizeof next) == 0 &&
-            std::sscanf(next, "%d.%d.%d.%d", &v.next[0], &v.next[1], &v.next[2], &v.next[3]) == 4 &&
-            std::sscanf(kRunningFirmwareVersion, "V%d.%d.%d.%d", &v.now[0], &v.now[1], &v.now[2], &v.now[3]) == 4;
+            ver_ReadFields(next, false, v.next) == 4 && ver_ReadFields(kRunningFirmwareVersion, true, v.now) == 4;
   if (!ok) dbg_print(3, "VerCgi_GetNotes failed, Can't analyse the version!\n");
   return ok;
 }

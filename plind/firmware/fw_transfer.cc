@@ -30,17 +30,6 @@ constexpr int kPollsWithoutLog = 1800;
 // Two tries of five seconds each, and the start of the program.
 constexpr int kQuickTransferLimitMs = 15000;
 
-void remove_router_file(const char* router_path) {
-  router::Path path(router_path);
-  if (path.ok()) ::unlink(path);
-}
-
-// The pid file is shared with the language updater: only a pid file that
-// names a transfer of ours is ours to remove.
-void remove_own_pid_file() {
-  if (transfer_own_pid_in(kWgetPid) != 0) remove_router_file(kWgetPid);
-}
-
 void ca_certificate(char* out, std::size_t size) {
   char name[kCertNameMax + 1];
   zeloNvramConfig_read("cert_file", name, sizeof name);
@@ -74,9 +63,10 @@ pid_t start_download(const char* model_folder, const char* file_name, const char
 }
 
 void start_transfer(const char* file_name, const char* output, const char* log) {
-  remove_router_file(output);
-  remove_router_file(log);
-  remove_own_pid_file();
+  fw_removeRouterFile(output);
+  fw_removeRouterFile(log);
+  // Shared with the language updater: removed only when it names ours.
+  transfer_remove_own_pid_file(kWgetPidFile);
   char model[64];
   lower_model(model, sizeof model);
   start_download(model, file_name, output, log);
@@ -84,19 +74,19 @@ void start_transfer(const char* file_name, const char* output, const char* log) 
 
 void stop_named_transfer(const char* log) {
   char line[32];
-  transfer_read_pid_line(kWgetPid, line, sizeof line);
+  transfer_read_pid_line(kWgetPidFile, line, sizeof line);
   pid_t pid = transfer_decimal_pid(line);
   if (!transfer_is_own(pid)) {
-    dbg_print(3, "[upnp_sa] %s: [%s] is not our transfer\n", kWgetPid, line);
+    dbg_print(3, "[upnp_sa] %s: [%s] is not our transfer\n", kWgetPidFile, line);
     return;
   }
-  remove_router_file(log);
-  remove_router_file(kWgetPid);
+  fw_removeRouterFile(log);
+  fw_removeRouterFile(kWgetPidFile);
   transfer_stop_own(pid);
 }
 
 bool pid_file_exists() {
-  router::Path path(kWgetPid);
+  router::Path path(kWgetPidFile);
   return path.ok() && ::access(path, F_OK) == 0;
 }
 
@@ -163,6 +153,11 @@ int completion_status() {
 }
 
 }  // namespace
+
+void fw_removeRouterFile(const char* router_path) {
+  router::Path path(router_path);
+  if (path.ok()) ::unlink(path);
+}
 
 void fw_wait(unsigned seconds) {
   platform_sleep(seconds);

@@ -4,6 +4,7 @@
 // server, the reading of its log, the stop command and the completion step
 // that turns the downloaded file into status values.
 #include "common/download_log.h"
+#include "common/own_transfers.h"
 #include "fw_state.h"
 
 inline constexpr const char* kFirmwareCfgFile = "/tmp/firmwareCfg";
@@ -13,10 +14,12 @@ inline constexpr const char* kCfgLog = "/tmp/wget-log-upnp-finfo";
 inline constexpr const char* kStrdatLog = "/tmp/wget-log-upnp-strdat";
 inline constexpr const char* kImageLog = "/tmp/wget-log-upnp-img";
 inline constexpr const char* kQuickLog = "/tmp/wget-log-fw";
-inline constexpr const char* kWgetPid = "/var/run/wget.pid";
 
 inline constexpr int kVersionFileMax = 18432;
 inline constexpr int kStringTableMax = 8192;
+
+// Removes a file of the router, if it is there.
+void fw_removeRouterFile(const char* router_path);
 
 // Starts the version-file, string-table and image transfers.
 void wget_SendGetCfgCmd(int status);

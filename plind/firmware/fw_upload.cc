@@ -8,9 +8,11 @@
 #include <new>
 
 #include "api/engine_state.h"
+#include "api/vocabulary.h"
 #include "base64.h"
 #include "common/fw_upgrade.h"
 #include "common/mtd.h"
+#include "common/nvram_area.h"
 #include "common/platform.h"
 #include "firmware_entry.h"
 #include "frame/log.h"
@@ -24,9 +26,6 @@ constexpr std::size_t kUploadBuffer = 0x400000;
 constexpr std::uint32_t kMaxUploadKernel = 0x400000;
 constexpr std::uint32_t kTrailerArea = 65536;
 constexpr int kBlockAttempts = 4;
-constexpr int kNoMemory = 603;
-constexpr int kRefused = 702;
-constexpr const char* kKernelDevice = "/dev/mtd2";
 
 void restart_web_server() {
   char httpd[] = "httpd";
@@ -37,22 +36,6 @@ void restart_web_server() {
 int refuse(int code) {
   restart_web_server();
   return code;
-}
-
-void store_le32(unsigned char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-bool block_reads_back(int fd, off_t at, const unsigned char* data, std::size_t n) {
-  static unsigned char back[0x20000];
-  for (std::size_t done = 0; done < n;) {
-    std::size_t piece = n - done < sizeof back ? n - done : sizeof back;
-    if (mtd_seek(fd, at + static_cast<off_t>(done), SEEK_SET) < 0 || mtd_read(fd, back, piece) != static_cast<ssize_t>(piece) ||
-        std::memcmp(back, data + done, piece) != 0)
-      return false;
-    done += piece;
-  }
-  return true;
 }
 
 // One erase block: unlock, erase, write its share, read it back; up to 4
@@ -71,7 +54,7 @@ bool write_block(int fd, const MtdInfo& info, std::uint32_t at, const unsigned c
       mtd_seek(fd, at, SEEK_SET);
       continue;
     }
-    if (block_reads_back(fd, at, data, n)) return true;
+    if (fw_flashReadsBack(fd, at, data, n)) return true;
     std::fprintf(stderr, "mtd verify fail at 0x%x.\n", at);
   }
   return false;
@@ -100,8 +83,8 @@ bool write_trailer(int fd, const MtdInfo& info, std::uint32_t reached) {
     }
   }
   unsigned char trailer[8];
-  store_le32(trailer, uploadImage.kernerlSize);
-  store_le32(trailer + 4, uploadImage.kernelChksum);
+  nvarea::store_le32(trailer, uploadImage.kernerlSize);
+  nvarea::store_le32(trailer + 4, uploadImage.kernelChksum);
   if (mtd_seek(fd, info.size - 8, SEEK_SET) < 0) {
     std::fprintf(stderr, "lseek error.\n");
     std::fprintf(stderr, "failed to write image length & chksum.\n");
@@ -120,7 +103,7 @@ int write_kernel(const unsigned char* kernel_data) {
   if (fd < 0 || mtd_getinfo(fd, &info) != 0 || info.erasesize == 0 || info.size < kTrailerArea + length) {
     dbg_print(3, "mtd open\n");
     if (fd >= 0) mtd_close(fd);
-    return kRefused;
+    return rc::kInvalidValue;
   }
   fw_stopServicesForFlash();
   std::fprintf(stderr, "\nWriting %lu bytes to %s.\n", static_cast<unsigned long>(length), kKernelDevice);
@@ -129,7 +112,7 @@ int write_kernel(const unsigned char* kernel_data) {
   if (!ok) std::fprintf(stderr, "fail(image_length=%d, block_offset=%d).\n", static_cast<int>(length), static_cast<int>(written));
   ok = ok && write_trailer(fd, info, written);
   mtd_close(fd);
-  return ok ? 0 : kRefused;
+  return ok ? 0 : rc::kInvalidValue;
 }
 
 bool kernel_checksum_matches(const unsigned char* kernel_data, std::uint32_t length) {
@@ -144,7 +127,7 @@ int check_upload(unsigned char* data, std::size_t length) {
   dbg_print(3, "SOAP firmware upgrade checking ...\n");
   if (sa_checkImageHeader(data, length) != 0) {
     dbg_print(3, "%s(%d):Board ID not matched for firmware upgrade!!\n", "sa_setFirmware", __LINE__);
-    return kRefused;
+    return rc::kInvalidValue;
   }
   ImageInfo info{};
   ver_SetImageInfo(data, &info);
@@ -152,18 +135,18 @@ int check_upload(unsigned char* data, std::size_t length) {
   dbg_print(3, "Downloading firmware - %lX bytes\n", static_cast<unsigned long>(total));
   if (info.kernerlSize > kMaxUploadKernel) {
     dbg_print(3, "The kernel image is over 512Kbytes!!\n");
-    return kRefused;
+    return rc::kInvalidValue;
   }
   // The parts must lie inside what was uploaded.
   if (total > length) {
     dbg_print(3, "The image is shorter than its header says (%lu of %lu bytes)!!\n", static_cast<unsigned long>(length),
               static_cast<unsigned long>(total));
-    return kRefused;
+    return rc::kInvalidValue;
   }
   uploadImage = info;
   if (!kernel_checksum_matches(data + data[7] + info.rootfsSize, info.kernerlSize)) {
     dbg_print(3, "Kernel checksum error!!\n");
-    return kRefused;
+    return rc::kInvalidValue;
   }
   return 0;
 }
@@ -175,15 +158,15 @@ int sa_setFirmware(const char* base64, std::size_t length) {
   std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kUploadBuffer]);
   if (!buffer) {
     dbg_print(3, "No memory buffer %d for using in %s\n", static_cast<int>(kUploadBuffer), "sa_setFirmware");
-    return refuse(kNoMemory);
+    return refuse(rc::kNoMemory);
   }
   std::size_t decoded = 0;
   bool fits = sa_base64_decode(buffer.get(), kUploadBuffer, &decoded, base64, length) == 0;
   dbg_print(3, "sa_base64_decode, len = %d\n", static_cast<int>(decoded));
-  if (!fits || check_upload(buffer.get(), decoded) != 0) return refuse(kRefused);
+  if (!fits || check_upload(buffer.get(), decoded) != 0) return refuse(rc::kInvalidValue);
   dbg_print(3, "SOAP firmware upgrade pass!!\n");
   create_upgrade_file();
-  if (uploadImage.kernerlSize == 0) return kRefused;
+  if (uploadImage.kernerlSize == 0) return rc::kInvalidValue;
   int result = write_kernel(buffer.get() + buffer[7] + uploadImage.rootfsSize);
   // The restart follows only a written kernel: after a failed write the
   // running system is the one that still works.

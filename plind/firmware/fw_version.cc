@@ -130,12 +130,9 @@ struct Fields {
   int count = 0;
 };
 
-// Fields of "V%d.%d.%d.%d" (with_v) or "%d.%d.%d.%d"; unread ones are 0.
 Fields read_fields(const char* text, bool with_v) {
   Fields f;
-  f.count = with_v ? std::sscanf(text, "V%d.%d.%d.%d", &f.v[0], &f.v[1], &f.v[2], &f.v[3])
-                   : std::sscanf(text, "%d.%d.%d.%d", &f.v[0], &f.v[1], &f.v[2], &f.v[3]);
-  if (f.count < 0) f.count = 0;
+  f.count = ver_ReadFields(text, with_v, f.v);
   return f;
 }
 
@@ -164,6 +161,13 @@ int parseLatestFwVersionInfo2(const char* text, LatestFwVersionInfo* entry, int 
   copy_view(size_text, sizeof size_text, size);
   entry->filesize = f.size_set ? static_cast<std::uint32_t>(std::atoi(size_text)) : kDefaultImageSize;
   return 0;
+}
+
+int ver_ReadFields(const char* text, bool with_v, int (&fields)[4]) {
+  fields[0] = fields[1] = fields[2] = fields[3] = 0;
+  int count = with_v ? std::sscanf(text, "V%d.%d.%d.%d", &fields[0], &fields[1], &fields[2], &fields[3])
+                     : std::sscanf(text, "%d.%d.%d.%d", &fields[0], &fields[1], &fields[2], &fields[3]);
+  return count < 0 ? 0 : count;
 }
 
 int verCgi_GetFwVersion(char* out, std::size_t out_size) {

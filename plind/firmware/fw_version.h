@@ -22,6 +22,10 @@ int parseLatestFwVersionInfo2(const char* text, LatestFwVersionInfo* entry, int 
 // "ZK480-V1.0.3.80.chk") into out (out_size bytes): 0, or -1.
 int verCgi_GetFwVersion(char* out, std::size_t out_size);
 
+// The fields of a version text, "V%d.%d.%d.%d" (with_v) or "%d.%d.%d.%d",
+// into fields (unread ones 0): how many were read.
+int ver_ReadFields(const char* text, bool with_v, int (&fields)[4]);
+
 // True when the version of fwVersionInfo is newer than the running one.
 bool ver_IsNewer();
 // The comparison itself: running as "V%d.%d.%d.%d", candidate as

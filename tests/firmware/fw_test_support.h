@@ -8,6 +8,7 @@
 
 #include "fw_upgrade.h"
 #include "router_fixture.h"
+#include "utf16_file.h"
 
 inline std::uint32_t crc_of(const std::string& data) {
   calculate_checksum(kChecksumReset, nullptr, 0);
@@ -51,36 +52,7 @@ inline std::string md5_upper(const std::string& data) {
   return hex;
 }
 
-// UTF-16LE with a byte-order mark and CR LF line ends, as the server has it.
-inline std::string utf16(const std::string& text) {
-  std::string out = "\xFF\xFE";
-  for (char c : text) {
-    if (c == '\n') out += std::string("\r\0", 2);
-    out += c;
-    out += '\0';
-  }
-  return out;
-}
-
 // An erased partition of the simulated flash.
 inline void make_partition(const TempRouter& r, const std::string& name, std::size_t size) {
   r.write_file(name, std::string(size, '\xFF'));
-}
-
-inline std::string base64(const std::string& data) {
-  static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  std::size_t i = 0;
-  for (; i + 2 < data.size(); i += 3) {
-    unsigned v = (unsigned char)data[i] << 16 | (unsigned char)data[i + 1] << 8 | (unsigned char)data[i + 2];
-    for (int s = 18; s >= 0; s -= 6) out += k[(v >> s) & 63];
-  }
-  if (i + 1 == data.size()) {
-    unsigned v = (unsigned char)data[i] << 16;
-    out += std::string{k[v >> 18], k[(v >> 12) & 63], '=', '='};
-  } else if (i + 2 == data.size()) {
-    unsigned v = (unsigned char)data[i] << 16 | (unsigned char)data[i + 1] << 8;
-    out += std::string{k[v >> 18], k[(v >> 12) & 63], k[(v >> 6) & 63], '='};
-  }
-  return out;
 }

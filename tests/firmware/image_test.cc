@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "base64.h"
 #include "firmware_entry.h"
 #include "fw_flash.h"
 #include "fw_image.h"
@@ -246,6 +247,14 @@ TEST_F(DownloadedFlashTest, OnlyAnImageVerifiedByThisRequestIsWritten) {
 }
 
 // ---- SetFirmware --------------------------------------------------------------------
+
+std::string base64(const std::string& data) {
+  std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
+  std::size_t len = 0;
+  cfg_Base64Encode(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), out.data(), out.size(), &len);
+  out.resize(len);
+  return out;
+}
 
 class UploadTest : public ImageTest {
  protected:

@@ -137,8 +137,8 @@ class ReleaseNotesTest : public VersionFileTest {
     LatestFwVersionInfo e{};
     ASSERT_EQ(parse("h\nfile=ZK480-V1.0.3.80.chk\nsize=1\n", &e), 0);
     fwVersionInfo = e;
-    r_.write_file("/tmp/firmwareCfg", utf16("h\nfile=ZK480-V1.0.3.80.chk\nsize=1\n" + notes));
-    r_.write_file("/tmp/stringtable.dat", utf16(table));
+    r_.write_file("/tmp/firmwareCfg", utf16_version_file("h\nfile=ZK480-V1.0.3.80.chk\nsize=1\n" + notes));
+    r_.write_file("/tmp/stringtable.dat", utf16_version_file(table));
   }
   std::string notes() {
     std::vector<char> out(kValueBufferSize);
@@ -159,8 +159,8 @@ TEST_F(ReleaseNotesTest, SecondFieldLine) {
   LatestFwVersionInfo e{};
   ASSERT_EQ(parse("h\nfile=ZK480-V1.1.0.1.chk\nsize=1\n", &e), 0);
   fwVersionInfo = e;
-  r_.write_file("/tmp/firmwareCfg", utf16("h\nc1=<MSG010>\n"));
-  r_.write_file("/tmp/stringtable.dat", utf16("<MSG010> new look\n"));
+  r_.write_file("/tmp/firmwareCfg", utf16_version_file("h\nc1=<MSG010>\n"));
+  r_.write_file("/tmp/stringtable.dat", utf16_version_file("<MSG010> new look\n"));
   EXPECT_EQ(notes(), "&nbsp;1. &nbsp new look");
 }
 

@@ -123,16 +123,6 @@ void LexfetchRouter::stop_leftovers() const {
   }
 }
 
-std::string utf16_version_file(const std::string& text) {
-  std::string out = "\xFF\xFE";
-  for (char c : text) {
-    if (c == '\n') out += std::string("\r\0", 2);
-    out += c;
-    out += '\0';
-  }
-  return out;
-}
-
 std::string lang_section(const std::string& language, const std::string& path, const std::string& md5,
                          const std::string& size) {
   std::string s = "[ZK480-NEWGUI-" + language + "-language-table]\nfile=" + path + "\n";

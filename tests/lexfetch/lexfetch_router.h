@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "router_fixture.h"
+#include "utf16_file.h"
 
 class LexfetchRouter {
  public:
@@ -51,9 +52,6 @@ class LexfetchRouter {
   pid_t httpd_ = 0;
 };
 
-// UTF-16LE with a byte-order mark, as the update server publishes the
-// version file; CR LF line ends.
-std::string utf16_version_file(const std::string& text);
 // A section of the version file.
 std::string lang_section(const std::string& language, const std::string& path, const std::string& md5,
                          const std::string& size);

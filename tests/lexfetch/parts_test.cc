@@ -299,7 +299,7 @@ TEST(LexfetchTransfer, TwoWgetTransfersThenTheFtpClient) {
 class LexfetchCommands : public testing::Test {
  protected:
   void SetUp() override {
-    lexfetch_forget_transfers();
+    transfer_forget_all();
     r.set("ver_check_https_svr1", "127.0.0.1:8443");
     r.set("ver_check_ftp_svr1", "ftp.router.invalid");
     r.set("lang_check_https_svr", "127.0.0.1:9443");
@@ -441,7 +441,7 @@ TEST_F(LexfetchCommands, StopCommandsEndOurTransfer) {
     for (int i = 0; i < 100 && pid == 0; ++i, usleep(10000)) {
       for (const auto& e : std::filesystem::directory_iterator(r.path("/sim/procs"))) {
         pid_t p = std::atoi(e.path().filename().c_str());
-        if (lexfetch_started_transfer(p) && kill(p, 0) == 0 && p > pid) pid = p;
+        if (transfer_is_own(p) && kill(p, 0) == 0 && p > pid) pid = p;
       }
     }
     ASSERT_GT(pid, 0) << r.events();
