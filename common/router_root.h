@@ -1,7 +1,7 @@
 #pragma once
 // Every absolute path of the router ("/tmp/...", "/dev/mtd2", "/proc/meminfo")
-// goes through rr_path, so the same daemon code runs on the router (root "/")
-// and inside a simulated router folder.
+// goes through resolve (or Path), so the same daemon code runs on the router
+// (root "/") and inside a simulated router folder.
 #include <cstddef>
 #include <string_view>
 

@@ -19,12 +19,9 @@
 
 namespace {
 
-constexpr int kApiServices = 10;  // DeviceInfo .. UserOptionsTC
-
 std::int32_t keyword_id(std::string_view name) {
-  for (std::size_t i = 0; i < kKeywordScanLimit; ++i)
-    if (name == s_keyword[i].name) return s_keyword[i].id;
-  return -1;
+  const KeywordEntry* entry = sa_keywordByName(name);
+  return entry != nullptr ? entry->id : -1;
 }
 
 // True when some module's row would take this argument of this action.
@@ -99,7 +96,7 @@ int main(int argc, char** argv) {
   if (argc > 2) return usage(stderr, 2);
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) return usage(stdout, 0);
   int shown = 0;
-  for (int service = 0; service < kApiServices; ++service) {
+  for (int service = 0; service < kServiceEndOfFile; ++service) {  // END_OF_FILE has no actions
     if (argc == 2 && sa_serviceName(service) != argv[1]) continue;
     Listing listing{service};
     sa_forEachServiceAction(service, print_action, &listing);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "fdutil.h"
 #include "igd_request.h"
 #include "netns.h"
 #include "nft_nat.h"
@@ -45,21 +46,7 @@ Args delete_args(int port, const char* protocol) {
 }
 
 // A socket belongs to the namespace its thread is in when it is opened.
-class UniqueSocket {
- public:
-  UniqueSocket() = default;
-  explicit UniqueSocket(int type) { open(type); }
-  ~UniqueSocket() {
-    if (fd_ >= 0) close(fd_);
-  }
-  UniqueSocket(const UniqueSocket&) = delete;
-  UniqueSocket& operator=(const UniqueSocket&) = delete;
-  void open(int type) { fd_ = socket(AF_INET, type | SOCK_CLOEXEC, 0); }
-  int fd() const { return fd_; }
-
- private:
-  int fd_ = -1;
-};
+int open_socket(int type) { return socket(AF_INET, type | SOCK_CLOEXEC, 0); }
 
 sockaddr_in address(const char* ip, int port) {
   sockaddr_in a{};
@@ -74,11 +61,11 @@ bool readable(int fd, int timeout_ms) {
   return poll(&p, 1, timeout_ms) == 1;
 }
 
-bool bind_any(const UniqueSocket& s, int port) {
+bool bind_any(const UniqueFd& s, int port) {
   int one = 1;
-  setsockopt(s.fd(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  setsockopt(s.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in a = address("0.0.0.0", port);
-  return bind(s.fd(), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  return bind(s.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
 }
 
 void set_router_store() {
@@ -189,21 +176,21 @@ class NatPackets : public ::testing::Test {
   // A connection from the WAN host to the router's WAN address reaches a
   // server on the LAN host and carries data.
   bool tcp_reaches_lan_host(int port) {
-    UniqueSocket server, client;
+    UniqueFd server, client;
     {
       InNetns inside(*lan_);
-      server.open(SOCK_STREAM);
-      if (!bind_any(server, port) || listen(server.fd(), 4) != 0) return false;
+      server.reset(open_socket(SOCK_STREAM));
+      if (!bind_any(server, port) || listen(server.get(), 4) != 0) return false;
     }
     {
       InNetns inside(*wan_);
-      client.open(SOCK_STREAM);
-      if (!connect_within(client.fd(), kRouterWan, port, kWaitMs)) return false;
+      client.reset(open_socket(SOCK_STREAM));
+      if (!connect_within(client.get(), kRouterWan, port, kWaitMs)) return false;
     }
-    if (!readable(server.fd(), kWaitMs)) return false;
-    int accepted = accept4(server.fd(), nullptr, nullptr, SOCK_CLOEXEC);
+    if (!readable(server.get(), kWaitMs)) return false;
+    int accepted = accept4(server.get(), nullptr, nullptr, SOCK_CLOEXEC);
     if (accepted < 0) return false;
-    send(client.fd(), "ping", 4, MSG_NOSIGNAL);
+    send(client.get(), "ping", 4, MSG_NOSIGNAL);
     char buf[8] = {};
     bool got = readable(accepted, kWaitMs) && recv(accepted, buf, sizeof buf - 1, 0) == 4;
     close(accepted);
@@ -213,20 +200,20 @@ class NatPackets : public ::testing::Test {
   // A datagram from the WAN host to the router's WAN address arrives at the
   // LAN host (watched for a second).
   bool udp_reaches_lan_host(int port) {
-    UniqueSocket server, client;
+    UniqueFd server, client;
     {
       InNetns inside(*lan_);
-      server.open(SOCK_DGRAM);
+      server.reset(open_socket(SOCK_DGRAM));
       if (!bind_any(server, port)) return false;
     }
     {
       InNetns inside(*wan_);
-      client.open(SOCK_DGRAM);
+      client.reset(open_socket(SOCK_DGRAM));
     }
     sockaddr_in to = address(kRouterWan, port);
-    sendto(client.fd(), "hello", 5, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    sendto(client.get(), "hello", 5, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
     char buf[8] = {};
-    return readable(server.fd(), kQuietMs) && recv(server.fd(), buf, sizeof buf - 1, 0) == 5 &&
+    return readable(server.get(), kQuietMs) && recv(server.get(), buf, sizeof buf - 1, 0) == 5 &&
            std::string(buf) == "hello";
   }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program_run.h"
@@ -22,10 +23,7 @@ namespace {
 
 constexpr const char* kUpnpc = "/usr/bin/upnpc";
 
-ProgramRun router(std::vector<std::string> args) {
-  args.insert(args.begin(), {"/usr/bin/python3", source_dir() + "/sim/router"});
-  return run_program(args, {}, 60000);
-}
+ProgramRun router(std::vector<std::string> args) { return run_sim_router(std::move(args)); }
 
 bool namespaces_available() { return std::system("unshare --net true > /dev/null 2>&1") == 0; }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program_run.h"
@@ -21,10 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-ProgramRun router(std::vector<std::string> args) {
-  args.insert(args.begin(), {"/usr/bin/python3", source_dir() + "/sim/router"});
-  return run_program(args);
-}
+ProgramRun router(std::vector<std::string> args) { return run_sim_router(std::move(args)); }
 
 void expect_refused(const ProgramRun& run, const std::string& says, const std::string& what) {
   EXPECT_NE(run.status, 0) << what;

@@ -11,10 +11,13 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "igd_request.h"
 #include "netns.h"
 #include "nft_nat.h"
+#include "program_run.h"
 #include "router_fixture.h"
 #include "tcp_client.h"
 
@@ -40,15 +43,17 @@ class SimRouterNat : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  bool up(const std::string& options) {
+  bool up(const std::vector<std::string>& options) {
     char tmpl[] = "/tmp/sim-nat-XXXXXX";
     dir_ = mkdtemp(tmpl);
     port_ = free_port();
-    return router("up", " --build " + build_dir() + " --port " + std::to_string(port_) + options) == 0;
+    std::vector<std::string> args{"--build", build_dir(), "--port", std::to_string(port_)};
+    args.insert(args.end(), options.begin(), options.end());
+    return router("up", args) == 0;
   }
-  int router(const std::string& command, const std::string& options = "") const {
-    std::string line = "python3 " + source_dir() + "/sim/router " + command + " " + dir_ + options + " >/dev/null 2>&1";
-    return std::system(line.c_str());
+  int router(const std::string& command, std::vector<std::string> options = {}) const {
+    options.insert(options.begin(), {command, dir_});
+    return run_sim_router(std::move(options)).status;
   }
   std::string read(const std::string& rel) const {
     std::ifstream in(dir_ + rel);
@@ -81,7 +86,7 @@ int rule_lines(const std::string& state) {
 }
 
 TEST_F(SimRouterNat, AfterARebootTheStateFileHoldsNoRuleOfTheOldTable) {
-  ASSERT_TRUE(up(""));
+  ASSERT_TRUE(up({}));
   ASSERT_EQ(igd("127.0.0.1", "AddPortMapping", add_args(27015)), 0);
   ASSERT_EQ(rule_lines(read("/sim/nat.state")), 1);
   ASSERT_TRUE(reboot());
@@ -95,7 +100,7 @@ TEST_F(SimRouterNat, AfterARebootTheStateFileHoldsNoRuleOfTheOldTable) {
 TEST_F(SimRouterNat, WithNftablesTheRouterRunsInItsOwnNamespaces) {
   std::string why = netns_unavailable();
   if (!why.empty()) GTEST_SKIP() << why;
-  ASSERT_TRUE(up(" --nat nftables"));
+  ASSERT_TRUE(up({"--nat", "nftables"}));
   std::map<std::string, std::string> names;
   std::istringstream lines(read("/sim/netns"));
   for (std::string line; std::getline(lines, line);)

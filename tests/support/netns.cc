@@ -1,71 +1,34 @@
 #include "netns.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sched.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "tcp_client.h"
+#include "program_run.h"
 
 namespace {
 
-int wait_bounded(pid_t pid, int timeout_ms) {
-  int status = 0;
-  for (long end = now_ms() + timeout_ms; now_ms() < end; usleep(5000)) {
-    pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (done < 0) return -1;
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return -1;
+constexpr int kCommandTimeoutMs = 10000;
+
+// Runs argv (no shell) to its end, killed after 10 s: its exit status, or -1.
+// Its output is added to *output when given, else goes to the test's
+// standard error.
+int run_command(const std::vector<std::string>& argv, std::string* output = nullptr) {
+  ProgramRun run = run_program(argv, {}, kCommandTimeoutMs);
+  if (output != nullptr) *output += run.out + run.err;
+  else std::fputs((run.out + run.err).c_str(), stderr);
+  return run.status;
 }
 
 }  // namespace
 
-int run_program(const std::vector<std::string>& argv, std::string* output, int timeout_ms) {
-  int pipe_fds[2] = {-1, -1};
-  if (output != nullptr && pipe2(pipe_fds, O_CLOEXEC) != 0) return -1;
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (output != nullptr) {
-      dup2(pipe_fds[1], 1);
-      dup2(pipe_fds[1], 2);
-    }
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  if (output != nullptr) {
-    close(pipe_fds[1]);
-    if (pid > 0) {
-      // The pipe is drained as the program writes; the program is bounded
-      // by its own time-out below only once it closes its end.
-      pollfd p{pipe_fds[0], POLLIN, 0};
-      for (long end = now_ms() + timeout_ms; now_ms() < end;) {
-        if (poll(&p, 1, 50) <= 0) continue;
-        char buf[4096];
-        ssize_t n = read(pipe_fds[0], buf, sizeof buf);
-        if (n <= 0) break;
-        output->append(buf, static_cast<std::size_t>(n));
-      }
-    }
-    close(pipe_fds[0]);
-  }
-  return pid > 0 ? wait_bounded(pid, timeout_ms) : -1;
-}
-
 std::string netns_unavailable() {
   if (geteuid() != 0) return "network namespaces and nftables need root";
   std::string out;
-  if (run_program({"ip", "-V"}, &out) != 0) return "no ip command (iproute2)";
+  if (run_command({"ip", "-V"}, &out) != 0) return "no ip command (iproute2)";
   TestNetns probe("probe");
   if (!probe.ok()) return "ip netns add failed: no network namespaces here";
   if (probe.exec({"nft", "add", "table", "ip", "probe"}, &out) != 0) return "nftables unavailable: " + out;
@@ -74,24 +37,24 @@ std::string netns_unavailable() {
 
 TestNetns::TestNetns(const std::string& role) : name_("t" + std::to_string(getpid()) + "-" + role) {
   std::string out;
-  ok_ = run_program({"ip", "netns", "add", name_}, &out) == 0 && ip({"link", "set", "lo", "up"}) == 0;
+  ok_ = run_command({"ip", "netns", "add", name_}, &out) == 0 && ip({"link", "set", "lo", "up"}) == 0;
 }
 
 TestNetns::~TestNetns() {
   std::string out;
-  run_program({"ip", "netns", "del", name_}, &out);
+  run_command({"ip", "netns", "del", name_}, &out);
 }
 
 int TestNetns::ip(const std::vector<std::string>& args) const {
   std::vector<std::string> argv{"ip", "-n", name_};
   argv.insert(argv.end(), args.begin(), args.end());
-  return run_program(argv);
+  return run_command(argv);
 }
 
 int TestNetns::exec(const std::vector<std::string>& argv, std::string* output) const {
   std::vector<std::string> full{"ip", "netns", "exec", name_};
   full.insert(full.end(), argv.begin(), argv.end());
-  return run_program(full, output);
+  return run_command(full, output);
 }
 
 InNetns::InNetns(const std::string& name) {

@@ -10,11 +10,6 @@
 // namespaces, no nftables in the kernel), or "" when it can.
 std::string netns_unavailable();
 
-// Runs argv (no shell) and waits at most timeout_ms; its exit status, or -1
-// when it could not start or had to be killed. Output goes to *output when
-// given, else to the test's standard error.
-int run_program(const std::vector<std::string>& argv, std::string* output = nullptr, int timeout_ms = 10000);
-
 class TestNetns {
  public:
   // A fresh namespace named "t<pid>-<role>" with its loopback up.

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "router_fixture.h"
 #include "tcp_client.h"
 
 namespace {
@@ -33,7 +34,7 @@ std::string slurp(const std::string& path) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  execv(args[0], args.data());
+  execvp(args[0], args.data());
   _exit(127);
 }
 
@@ -59,4 +60,9 @@ ProgramRun run_program(const std::vector<std::string>& argv, const std::vector<s
   std::error_code ec;
   std::filesystem::remove_all(tmpl, ec);
   return run;
+}
+
+ProgramRun run_sim_router(std::vector<std::string> args) {
+  args.insert(args.begin(), {"/usr/bin/python3", source_dir() + "/sim/router"});
+  return run_program(args);
 }

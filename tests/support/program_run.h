@@ -10,7 +10,11 @@ struct ProgramRun {
   std::string err;
 };
 
-// argv[0] is the program's path. Extra environment entries are "NAME=VALUE";
-// "NAME=" alone removes the variable. Killed after timeout_ms.
+// argv[0] is the program's path, or a name looked up in PATH. Extra
+// environment entries are "NAME=VALUE"; "NAME=" alone removes the variable.
+// Killed after timeout_ms.
 ProgramRun run_program(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                        int timeout_ms = 60000);
+
+// sim/router with these arguments ("up", DIR, ...), run by the system's python3.
+ProgramRun run_sim_router(std::vector<std::string> args);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program_run.h"
@@ -31,10 +32,7 @@ class Routerctl : public testing::Test {
     sim({"down", dir_ + "/router"});
     fs::remove_all(dir_);
   }
-  ProgramRun sim(std::vector<std::string> args) {
-    args.insert(args.begin(), {"/usr/bin/python3", source_dir() + "/sim/router"});
-    return run_program(args);
-  }
+  ProgramRun sim(std::vector<std::string> args) { return run_sim_router(std::move(args)); }
   ProgramRun ctl(std::vector<std::string> args, const std::string& password = "password") {
     args.insert(args.begin(), {"/usr/bin/python3", source_dir() + "/tools/routerctl", "--port", port_, "--session",
                                dir_ + "/session", "--build", build_dir()});
