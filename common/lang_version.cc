@@ -110,8 +110,13 @@ unsigned long decimal_value(const char* text) {
 
 }  // namespace
 
-int lang_parse_version_file(std::FILE* file, const char* model, const char* language, LangTableEntry* entry) {
-  if (file == nullptr || entry == nullptr || model == nullptr || language == nullptr) return -1;
+namespace {
+
+// Reads the lines of the file through next_line (fgets's contract: at most
+// size - 1 bytes, through the first line feed; false at the end).
+template <typename NextLine>
+int parse_version_lines(NextLine&& next_line, const char* model, const char* language, LangTableEntry* entry) {
+  if (entry == nullptr || model == nullptr || language == nullptr) return -1;
   char header[160];
   char tag_prefix[48];
   char version_prefix[48];
@@ -122,7 +127,7 @@ int lang_parse_version_file(std::FILE* file, const char* model, const char* lang
   Found found{};
   bool in_section = false;
   char line[kLangVersionLineMax + 2];
-  while (std::fgets(line, static_cast<int>(kLangVersionLineMax + 1), file) != nullptr) {
+  while (next_line(line, static_cast<int>(kLangVersionLineMax + 1))) {
     bool is_header = stristr(line, header) != nullptr;
     if (!in_section && !is_header) continue;
     if (in_section && !is_header && stristr(line, kSectionEnd) != nullptr) break;
@@ -139,4 +144,30 @@ int lang_parse_version_file(std::FILE* file, const char* model, const char* lang
   digest_from_hex(found.md5, entry->digest);
   entry->size = decimal_value(found.size);
   return 0;
+}
+
+}  // namespace
+
+int lang_parse_version_file(std::FILE* file, const char* model, const char* language, LangTableEntry* entry) {
+  if (file == nullptr) return -1;
+  auto next_line = [file](char* line, int size) { return std::fgets(line, size, file) != nullptr; };
+  return parse_version_lines(next_line, model, language, entry);
+}
+
+int lang_parse_version_text(const char* text, std::size_t len, const char* model, const char* language,
+                            LangTableEntry* entry) {
+  if (text == nullptr) return -1;
+  std::size_t at = 0;
+  auto next_line = [text, len, &at](char* line, int size) {
+    if (at >= len) return false;
+    std::size_t n = 0;
+    while (at < len && n + 1 < static_cast<std::size_t>(size)) {
+      char c = text[at++];
+      line[n++] = c;
+      if (c == '\n') break;
+    }
+    line[n] = '\0';
+    return true;
+  };
+  return parse_version_lines(next_line, model, language, entry);
 }

@@ -20,6 +20,10 @@ struct LangTableEntry {
 // missing or lacks the tag, the path or the version.
 int lang_parse_version_file(std::FILE* file, const char* model, const char* language, LangTableEntry* entry);
 
+// The same for the file's bytes in memory (len bytes, NUL bytes included).
+int lang_parse_version_text(const char* text, std::size_t len, const char* model, const char* language,
+                            LangTableEntry* entry);
+
 // Length of the longest line the parser looks at; longer lines are read in
 // pieces.
 inline constexpr std::size_t kLangVersionLineMax = 510;

@@ -28,7 +28,8 @@ constexpr Alias kAliases[] = {{"TraditionalChinese", "TChinese"}, {"SimplifiedCh
 
 // Raw and converted version file; static, the loop runs one step at a time.
 unsigned char g_raw[kVersionFileMax];
-char g_text[kVersionFileMax];
+// One more byte for the line feed that ends the converted text.
+char g_text[kVersionFileMax + 1];
 
 class File {
  public:
@@ -69,6 +70,34 @@ bool md5_of(std::FILE* f, unsigned char digest[16]) {
 
 void signal_web_server() { platform_system("killall -SIGUSR1 httpd"); }
 
+// The raw version file as 8-bit text in g_text; its length. An 8-bit file
+// converts to nothing and so has no section.
+std::size_t convert_version_file(const unsigned char* raw, std::size_t length) {
+  g_text[0] = '\0';
+  unicode_file_to_ascii_str(g_text, kVersionFileMax, raw, length);
+  return std::strlen(g_text);
+}
+
+void take_entry(const LangTableEntry& entry, TimerNode* node) {
+  copy_text(node->tag, sizeof node->tag, entry.tag);
+  copy_text(node->filePath, sizeof node->filePath, entry.filePath);
+  copy_text(node->version, sizeof node->version, entry.version);
+  std::memcpy(node->digest, entry.digest, sizeof node->digest);
+  node->size = entry.size;
+}
+
+// Parses the converted text of g_text (length bytes) and the line feed the
+// converted file ends with.
+int parse_converted(std::size_t length, const char* language, TimerNode* node) {
+  g_text[length] = '\n';
+  LangTableEntry entry{};
+  int result = lang_parse_version_text(g_text, length + 1, kLangModel, language, &entry);
+  g_text[length] = '\0';
+  if (result != 0) return -1;
+  take_entry(entry, node);
+  return 0;
+}
+
 }  // namespace
 
 void lexfetch_apply_lang_alias(char* language, std::size_t size) {
@@ -86,30 +115,28 @@ int lexfetch_handle_fileinfo(TimerNode* node) {
     }
     length = std::fread(g_raw, 1, sizeof g_raw, in.get());
   }
-  // An 8-bit file converts to nothing and so has no section.
-  g_text[0] = '\0';
-  unicode_file_to_ascii_str(g_text, sizeof g_text, g_raw, length);
+  std::size_t text_len = convert_version_file(g_raw, length);
   {
+    // The converted file stays behind for whoever looks into /tmp.
     File out(kConvertedVersionFile, "we");
     if (out.get() == nullptr) return -1;
     std::fputs(g_text, out.get());
     std::fputs("\n", out.get());
   }
-  File text(kConvertedVersionFile, "re");
-  if (text.get() == nullptr) return -1;
   lexfetch_apply_lang_alias(g_targetLang, sizeof g_targetLang);
-  return lexfetch_parseLatestLangTblVersionInfo(text.get(), g_targetLang, node) == 0 ? 0 : -1;
+  return parse_converted(text_len, g_targetLang, node);
+}
+
+int lexfetch_parseVersionBytes(const unsigned char* raw, std::size_t length, const char* language, TimerNode* node) {
+  if (raw == nullptr || language == nullptr || node == nullptr) return -1;
+  return parse_converted(convert_version_file(raw, length), language, node);
 }
 
 int lexfetch_parseLatestLangTblVersionInfo(std::FILE* file, const char* language, TimerNode* node) {
   if (file == nullptr || node == nullptr) return -1;
   LangTableEntry entry{};
   if (lang_parse_version_file(file, kLangModel, language, &entry) != 0) return -1;
-  copy_text(node->tag, sizeof node->tag, entry.tag);
-  copy_text(node->filePath, sizeof node->filePath, entry.filePath);
-  copy_text(node->version, sizeof node->version, entry.version);
-  std::memcpy(node->digest, entry.digest, sizeof node->digest);
-  node->size = entry.size;
+  take_entry(entry, node);
   return 0;
 }
 

@@ -12,6 +12,9 @@ inline constexpr const char* kLangModel = "ZK480";
 // "TraditionalChinese" -> "TChinese", "SimplifiedChinese" -> "Chinese".
 void lexfetch_apply_lang_alias(char* language, std::size_t size);
 int lexfetch_handle_fileinfo(TimerNode* node);
+// The version file's raw bytes as downloaded (UTF-16 with a byte-order
+// mark): the entry of language into node; 0, or -1 when it has none.
+int lexfetch_parseVersionBytes(const unsigned char* raw, std::size_t length, const char* language, TimerNode* node);
 int lexfetch_parseLatestLangTblVersionInfo(std::FILE* file, const char* language, TimerNode* node);
 int lexfetch_calculateFileSize(std::FILE* file, unsigned long* size);
 // 1 when the downloaded table has the size and the MD5 digest of the

@@ -23,6 +23,7 @@ NATIVE_PKGS=(
   python3 wget curl miniupnpc python3-miniupnpc iproute2
   openssl python3-pyftpdlib
   qemu-user g++-arm-linux-gnueabihf
+  clang libclang-rt-14-dev
 )
 ARMHF_PKGS=(libssl-dev:armhf libevent-2.1-7:armhf libevent-core-2.1-7:armhf)
 

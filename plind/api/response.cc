@@ -22,6 +22,7 @@
 #include "common/strutil.h"
 #include "credentials.h"
 #include "frame/log.h"
+#include "frame/reply_out.h"
 #include "reply_templates.h"
 #include "sessions.h"
 #include "template_expand.h"
@@ -551,7 +552,7 @@ std::size_t build_header(char* out, std::size_t size, std::size_t body_len, cons
 }
 
 int send_reply(int sock, const char* reply, std::size_t len) {
-  if (send(sock, reply, len, MSG_NOSIGNAL) <= 0) {
+  if (upnp_send(sock, reply, len) <= 0) {
     dbg_print(2, "SOAPACTION: Send data error 1\n");
     return -1;
   }

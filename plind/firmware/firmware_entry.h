@@ -12,6 +12,9 @@
 // Checks and writes an uploaded firmware image from its Base64 text
 // (NewFirmware): 0, 603 or 702.
 int sa_setFirmware(const char* base64, std::size_t length);
+// Header, board id, sizes and kernel checksum of a decoded upload of length
+// bytes (data holds at least 8): 0 or 702.
+int sa_checkFirmwareUpload(unsigned char* data, std::size_t length);
 
 // The downloaded image named by the last firmware check passed its checks
 // and waits to be written.

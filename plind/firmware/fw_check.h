@@ -21,3 +21,7 @@ int apReleaseNote(int argc, HandlerArgs& args, char* value);
 // The release notes of the version file and the string table into out:
 // numbered items, at most 511 characters.
 void VerCgi_GetNotes(char* out);
+// The notes themselves, from the converted version file and string table
+// (NUL-terminated texts) for the versions after now up to next (four
+// fields each): into out, at most 511 characters and the NUL.
+void ver_NotesFromText(const char* version_text, const char* table, const int now[4], const int next[4], char* out);

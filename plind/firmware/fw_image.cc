@@ -155,6 +155,20 @@ void ver_SetImageInfo(const unsigned char* header, ImageInfo* info) {
   dbg_print(3, "image.rootfsSize = %X\n", info->rootfsSize);
 }
 
+int ver_CheckImageHead(unsigned char* head, std::size_t n, int* payload_at) {
+  dbg_print(3, "[upnp_sa] ver_ReadImgInfo()\n");
+  *payload_at = head[7];
+  dbg_print(3, "[upnp_sa] checking ...\n");
+  if (ver_CheckImageHeader(head, n) != 0) {
+    dbg_print(3, "[upnp_sa] Board ID not matched\n");
+    return kImageRejected;
+  }
+  if (!sizes_fit(head, *payload_at)) return kImageRejected;
+  gFtpcGetImgStatus = kImageVerified;
+  ver_SetImageInfo(head, &image);
+  return 0;
+}
+
 int ver_ReadImgInfo() {
   static unsigned char head[kImageHeadRead];
   std::memset(head, 0, sizeof head);
@@ -166,17 +180,9 @@ int ver_ReadImgInfo() {
     dbg_print(3, "[upnp_sa] fread() error for get %s!!\n", kImageFile);
     return kImageMissing;
   }
-  dbg_print(3, "[upnp_sa] ver_ReadImgInfo()\n");
-  int payload_at = head[7];
-  dbg_print(3, "[upnp_sa] checking ...\n");
-  int status = kImageRejected;
-  if (ver_CheckImageHeader(head, n) != 0) {
-    dbg_print(3, "[upnp_sa] Board ID not matched\n");
-  } else if (sizes_fit(head, payload_at)) {
-    gFtpcGetImgStatus = kImageVerified;
-    ver_SetImageInfo(head, &image);
-    status = ver_CheckChecksum(f, payload_at);
-  }
+  int payload_at = 0;
+  int status = ver_CheckImageHead(head, n, &payload_at);
+  if (status == 0) status = ver_CheckChecksum(f, payload_at);
   std::fclose(f);
   return status;
 }

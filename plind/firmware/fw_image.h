@@ -31,6 +31,11 @@ int sa_checkImageHeader(unsigned char* header, std::size_t size);
 // The header values of a buffer into info (logged).
 void ver_SetImageInfo(const unsigned char* header, ImageInfo* info);
 
+// The checks of a downloaded image's first n bytes (head holds at least 8):
+// header, board id and sizes. 0 with the header's values in image and the
+// payload's offset in payload_at, or 22 (rejected).
+int ver_CheckImageHead(unsigned char* head, std::size_t n, int* payload_at);
+
 // The image branch of the completion step for "/tmp/image.chk": 21, 22 or
 // 23; sets imageHeaderLen.
 int ver_ReadImgInfo();

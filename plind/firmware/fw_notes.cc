@@ -1,5 +1,6 @@
 // Release notes: the version file's "=<MSG" lines select texts of the
 // string table for the versions between the running one and the new one.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -153,27 +154,39 @@ void split_message(string_view message, Notes& notes) {
 }  // namespace
 
 void VerCgi_GetNotes(char* out) {
-  Notes notes(out);
+  out[0] = '\0';
   Versions v{};
   if (!read_versions(v)) return;
   static char version_text[kVersionFileMax];
   if (read_text(kFirmwareCfgFile, version_text, sizeof version_text) < 0) return;
-  write_text(kFirmwareCfgFile, version_text);
+  // The converted text replaces the downloaded file.
+  if (!write_text(kFirmwareCfgFile, version_text)) return;
   wget_firmwareinfo("stringtable.dat", kStringTableFile);
   static char table[kStringTableMax];
   if (read_text(kStringTableFile, table, sizeof table) < 0) return;
-  router::Path path(kFirmwareCfgFile);
-  std::FILE* f = path.ok() ? std::fopen(path, "re") : nullptr;
-  if (f == nullptr) return;
+  ver_NotesFromText(version_text, table, v.now, v.next, out);
+}
+
+void ver_NotesFromText(const char* version_text, const char* table, const int now[4], const int next[4], char* out) {
+  Notes notes(out);
+  Versions v{};
+  std::copy(now, now + 4, v.now);
+  std::copy(next, next + 4, v.next);
   char line[kVersionLine];
-  while (std::fgets(line, sizeof line, f) != nullptr) {
+  // Lines as the version file's reader takes them: cut into pieces of
+  // kVersionLine - 1 characters.
+  for (const char* at = version_text; *at != '\0';) {
+    std::size_t n = 0;
+    while (at[n] != '\0' && n + 1 < sizeof line && (n == 0 || at[n - 1] != '\n')) ++n;
+    std::memcpy(line, at, n);
+    line[n] = '\0';
+    at += n;
     if (!applies(line, v)) continue;
     string_view key(std::strstr(line, "<MSG"));
     while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.remove_suffix(1);
     string_view message = message_for(table, key);
     if (!message.empty()) split_message(message, notes);
   }
-  std::fclose(f);
 }
 
 int apReleaseNote(int, HandlerArgs&, char* value) {

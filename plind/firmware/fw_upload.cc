@@ -121,8 +121,9 @@ bool kernel_checksum_matches(const unsigned char* kernel_data, std::uint32_t len
   return calculate_checksum(kChecksumResult, nullptr, 0) == uploadImage.kernelChksum;
 }
 
-// Header, sizes and kernel checksum of the decoded image: 0 or 702.
-int check_upload(unsigned char* data, std::size_t length) {
+}  // namespace
+
+int sa_checkFirmwareUpload(unsigned char* data, std::size_t length) {
   dbg_print(3, "headerlen = %X bytes\n", data[7]);
   dbg_print(3, "SOAP firmware upgrade checking ...\n");
   if (sa_checkImageHeader(data, length) != 0) {
@@ -151,8 +152,6 @@ int check_upload(unsigned char* data, std::size_t length) {
   return 0;
 }
 
-}  // namespace
-
 int sa_setFirmware(const char* base64, std::size_t length) {
   dbg_print(3, "%s(%d);\n", "sa_setFirmware", __LINE__);
   std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kUploadBuffer]);
@@ -163,7 +162,7 @@ int sa_setFirmware(const char* base64, std::size_t length) {
   std::size_t decoded = 0;
   bool fits = sa_base64_decode(buffer.get(), kUploadBuffer, &decoded, base64, length) == 0;
   dbg_print(3, "sa_base64_decode, len = %d\n", static_cast<int>(decoded));
-  if (!fits || check_upload(buffer.get(), decoded) != 0) return refuse(rc::kInvalidValue);
+  if (!fits || sa_checkFirmwareUpload(buffer.get(), decoded) != 0) return refuse(rc::kInvalidValue);
   dbg_print(3, "SOAP firmware upgrade pass!!\n");
   create_upgrade_file();
   if (uploadImage.kernerlSize == 0) return rc::kInvalidValue;

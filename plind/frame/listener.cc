@@ -151,7 +151,25 @@ class RequestBuffer {
 
 void upnp_setLargeRequestCheck(LargeRequestCheck check) { g_large_request_check = check; }
 
+namespace {
+
+int wait_on_socket(void* ctx, long timeout_us) {
+  int fd = *static_cast<int*>(ctx);
+  fcntl(fd, F_SETFD, FD_CLOEXEC);
+  return wait_readable(fd, timeout_us);
+}
+
+long receive_from_socket(void* ctx, char* into, std::size_t room) {
+  return static_cast<long>(recv(*static_cast<int*>(ctx), into, room, 0));
+}
+
+}  // namespace
+
 void serve_connection(int client_fd, unsigned int client_addr) {
+  serve_input(ConnectionInput{wait_on_socket, receive_from_socket, &client_fd}, client_fd, client_addr);
+}
+
+void serve_input(const ConnectionInput& input, int client_fd, unsigned int client_addr) {
   int received = 0;
   int keep_open = 0;
   long idle_wait = kIdleWaitUs;
@@ -164,8 +182,7 @@ void serve_connection(int client_fd, unsigned int client_addr) {
     idle_wait = kIdleWaitUs;
   };
   for (;;) {
-    fcntl(client_fd, F_SETFD, FD_CLOEXEC);
-    int ready = wait_readable(client_fd, idle_wait);
+    int ready = input.wait(input.ctx, idle_wait);
     plind_run_download_complete();
     if (ready < 0) return;
     if (ready == 0) {
@@ -174,7 +191,7 @@ void serve_connection(int client_fd, unsigned int client_addr) {
       continue;
     }
     char* text = buffer.data();
-    ssize_t n = recv(client_fd, text + received, buffer.capacity() - 1 - received, 0);
+    long n = input.receive(input.ctx, text + received, buffer.capacity() - 1 - received);
     if (n < 0) return;
     if (n == 0) {
       if (received == 0) return;

@@ -22,6 +22,20 @@ bool check_http_request(const char* text, int* header_len, int* content_len);
 // Serves one accepted connection until it is to be closed.
 void serve_connection(int client_fd, unsigned int client_addr);
 
+// Where a connection's bytes come from: the client socket, or a byte buffer
+// that stands in for it (tests, fuzzers).
+struct ConnectionInput {
+  // >0 bytes are waiting, 0 the client stayed silent for timeout_us, <0 error.
+  int (*wait)(void* ctx, long timeout_us);
+  // Bytes received into the room given (at least one), 0 at the client's
+  // end of the stream, <0 error.
+  long (*receive)(void* ctx, char* into, std::size_t room);
+  void* ctx;
+};
+// Serves one connection as serve_connection does, its bytes read from
+// input and its replies sent on reply_sock (see frame/reply_out.h).
+void serve_input(const ConnectionInput& input, int reply_sock, unsigned int client_addr);
+
 // Large requests. A request that fills the buffer is dropped, unless this
 // check, given the text received so far (NUL-terminated, headers complete)
 // and the client's address, returns the largest size in bytes the whole

@@ -1,14 +1,15 @@
 #include "routing.h"
 
-#include <sys/socket.h>
-
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string_view>
 
 #include "common/nvram.h"
 #include "common/strutil.h"
 #include "log.h"
+#include "reply_out.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ char g_line[1024];
 char g_reply[1024];
 
 int send_text(int sock, const char* text, std::size_t len) {
-  return static_cast<int>(send(sock, text, len, MSG_NOSIGNAL));
+  return static_cast<int>(upnp_send(sock, text, len));
 }
 
 int send_error_page(int status, int sock) {
@@ -102,4 +103,17 @@ unsigned int upnp_parse_request(char* request, int sock, unsigned int client_add
     return send_options_reply(sock) < 0 ? static_cast<unsigned int>(-1) : 0;
   dbg_print(2, "Unknown request method...\n");
   return send_error_page(400, sock) < 0 ? static_cast<unsigned int>(-1) : 0;
+}
+
+unsigned int upnp_answer_bytes(const char* request, std::size_t len, unsigned int client_addr, ReplyCapture capture,
+                               void* ctx) {
+  // The listener hands on NUL-terminated text in a buffer it may write to.
+  std::unique_ptr<char[]> text(new (std::nothrow) char[len + 1]);
+  if (text == nullptr) return kRequestAnsweredClose;
+  std::memcpy(text.get(), request, len);
+  text[len] = '\0';
+  upnp_set_reply_capture(capture, ctx);
+  unsigned int result = upnp_parse_request(text.get(), kNoSocket, client_addr, static_cast<int>(len));
+  upnp_set_reply_capture(nullptr, nullptr);
+  return result;
 }

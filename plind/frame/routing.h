@@ -3,6 +3,8 @@
 // of the frame (CORS pre-flight, 400 and 404 pages).
 #include <cstddef>
 
+#include "reply_out.h"
+
 // upnp_parse_request results.
 inline constexpr unsigned int kRequestAnsweredKeepOpen = 0xff000000u;
 inline constexpr unsigned int kRequestAnsweredClose = 0xff000001u;
@@ -22,6 +24,13 @@ void upnp_set_receivers(const PostReceivers& receivers);
 unsigned int upnp_parse_request(char* request, int sock, unsigned int client_addr, int request_len);
 int upnp_dispatch_post(const char* path, char* request, int sock, unsigned int client_addr, int request_len);
 int has_soapaction_header(const char* request);
+// Answers one complete request given as bytes (any bytes, NUL included),
+// as the listener hands it on, without a socket: the reply's bytes go to
+// capture. Result as upnp_parse_request.
+unsigned int upnp_answer_bytes(const char* request, std::size_t len, unsigned int client_addr, ReplyCapture capture,
+                               void* ctx);
+// The socket a request answered from bytes names: none.
+inline constexpr int kNoSocket = -1;
 // Copies the fixed 400 or 404 reply into out (at least 1024 bytes).
 void http_error_page(int status, char* out);
 

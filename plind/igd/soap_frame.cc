@@ -11,6 +11,7 @@
 
 #include "common/eventlog.h"
 #include "frame/log.h"
+#include "frame/reply_out.h"
 
 char CPRequest[kSoapTextSize];
 SoapArgument soapRequestList[kSoapMaxArgs];
@@ -257,7 +258,7 @@ void soap_error_message_handler(int code, char* reply, std::size_t size) {
 void soap_send_reply(int sock, const char* reply) {
   std::size_t len = std::strlen(reply);
   for (std::size_t done = 0; done < len;) {
-    ssize_t n = send(sock, reply + done, len - done, MSG_NOSIGNAL);
+    ssize_t n = upnp_send(sock, reply + done, len - done);
     if (n <= 0) {
       dbg_print(2, "%s(%d): send failed\n", "soap_send_reply", __LINE__);
       return;
