@@ -16,7 +16,9 @@ ARMHF_DIR := build/armhf
 FIRMWARE_DIR := build/armhf-firmware
 TOOLCHAIN := $(CURDIR)/cmake/arm-linux-gnueabihf.cmake
 
-.PHONY: all run build test test-native test-armhf test-firmware deps clean
+BENCH_ARGS ?=
+
+.PHONY: all run build test test-native test-armhf test-firmware deps clean bench
 
 all: build
 
@@ -33,6 +35,17 @@ run: build
 	@echo "==== simulated router in $(ROUTER_DIR) ===="
 	python3 sim/router up $(ROUTER_DIR) --build $(RELEASE_DIR) --foreground \
 	  --debug $(DEBUG) $(if $(PORT),--port $(PORT)) $(if $(NETNS),--netns)
+
+# Figures, not a test: plind beside the floor server and miniupnpd (README,
+# "Performance"). Needs root; installs the benchmark's own tools first.
+bench: build
+	@tools/bench/setup
+	@echo "==== ARM programs for their stripped sizes ($(ARMHF_DIR)) ===="
+	cmake -S . -B $(ARMHF_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(TOOLCHAIN) -DROUTER_SANITIZE=OFF -DROUTER_BUILD_TESTS=ON
+	cmake --build $(ARMHF_DIR) --parallel $(JOBS) --target plind lexfetch
+	@echo "==== benchmark ===="
+	tools/bench/run --build $(RELEASE_DIR) --armhf $(ARMHF_DIR) $(BENCH_ARGS)
 
 # Every phase runs even when an earlier one fails, so one run shows every failure.
 test: deps
