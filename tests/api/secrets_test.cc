@@ -24,7 +24,10 @@ namespace fs = std::filesystem;
 constexpr const char* kAdminPassword = "Adm1n-Before-31";
 constexpr const char* kNewAdminPassword = "N3w-Admin-Pw-58";
 constexpr const char* kWrongPassword = "Wr0ng-Guess-93";
+constexpr const char* kConfigPassword = "Cfg-Admin-Pw-72";
 constexpr const char* kWpaPassphrase = "Wpa-Passphrase-4417";
+constexpr const char* kWepPassphrase = "Wep-Phrase-6630";
+constexpr const char* kGuestPassphrase = "Guest-Passphrase-8152";
 constexpr const char* kWepKey = "5EC12E7A";  // a prefix of the WEP keys below
 constexpr const char* kPppoePassword = "Pppoe-Secret-2261";
 constexpr const char* kAnswer1 = "Rosebud-Sled-Answer";
@@ -125,6 +128,11 @@ TEST_F(Secrets, NoneIsLoggedPrintedOrRecorded) {
               tag("NewSSID", "Home") + tag("NewWPAEncryptionModes", "WPA2-PSK") +
                   tag("NewWPAPassphrase", kWpaPassphrase),
               "000");
+  expect_code("LANConfigSecurity", "SetConfigPassword", tag("NewPassword", kConfigPassword), "000");
+  expect_code("WLANConfiguration", "SetWLANWEPByPassphrase", tag("NewWEPPassphrase", kWepPassphrase), "000");
+  expect_code("WLANConfiguration", "SetGuestAccessNetwork",
+              tag("NewSSID", "Home-Guest") + tag("NewSecurityMode", "WPA2-PSK") + tag("NewKey1", kGuestPassphrase),
+              "000");
   expect_code("WLANConfiguration", "SetWLANWEPByKeys",
               tag("NewKey1", std::string(kWepKey) + "01") + tag("NewKey2", std::string(kWepKey) + "02"),
               "000");
@@ -135,7 +143,7 @@ TEST_F(Secrets, NoneIsLoggedPrintedOrRecorded) {
   expect_code("DeviceConfig", "ConfigurationFinished", tag("NewStatus", "ChangesApplied"), "000");
   expect_code("ParentalControl", "Authenticate", tag("NewUsername", "admin") + tag("NewPassword", kWrongPassword),
               "401");
-  expect_code("ParentalControl", "Authenticate", tag("NewUsername", "admin") + tag("NewPassword", kNewAdminPassword),
+  expect_code("ParentalControl", "Authenticate", tag("NewUsername", "admin") + tag("NewPassword", kConfigPassword),
               "000");
   std::string session = app.session();
   ASSERT_EQ(session.size(), 128u);
@@ -143,7 +151,7 @@ TEST_F(Secrets, NoneIsLoggedPrintedOrRecorded) {
 
   // The changes took: the secrets were used, not dropped.
   char digest[kDigestTextSize];
-  sa_passwordDigest(kNewAdminPassword, digest);
+  sa_passwordDigest(kConfigPassword, digest);
   EXPECT_STREQ(zeloNvramConfig_get("http_passwd_digest"), digest);
   EXPECT_STREQ(zeloNvramConfig_get("pppoe_passwd"), kPppoePassword);
   EXPECT_STREQ(zeloNvramConfig_get("wla_passphrase"), kWpaPassphrase);
@@ -155,8 +163,9 @@ TEST_F(Secrets, NoneIsLoggedPrintedOrRecorded) {
   ASSERT_NE(out.find("pkt response start"), std::string::npos) << "the reply dumps are printed";
   ASSERT_NE(r_.events().find("nvram commit"), std::string::npos) << "the event log is written";
   ASSERT_NE(r_.read_file("/var/log/plind.err"), "") << "the daemon's standard error is caught";
-  const std::string secrets[] = {kAdminPassword, kNewAdminPassword, kWrongPassword, kWpaPassphrase, kWepKey,
-                                 kPppoePassword, kAnswer1,          kAnswer2,       session};
+  const std::string secrets[] = {kAdminPassword,   kNewAdminPassword, kConfigPassword, kWrongPassword,
+                                 kWpaPassphrase,   kWepPassphrase,    kGuestPassphrase, kWepKey,
+                                 kPppoePassword,   kAnswer1,          kAnswer2,        session};
   // plind's standard output and error are among them ("/var/log/plind.out",
   // "/var/log/plind.err"), so are the sim's event log and the router's own.
   for (const auto& [name, text] : router_files())
