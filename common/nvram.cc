@@ -1,3 +1,7 @@
+// 64-bit directory offsets and inode numbers on the 32-bit router too: a
+// plain readdir there fails (EOVERFLOW) on folders of large file systems.
+#define _FILE_OFFSET_BITS 64
+
 #include "nvram.h"
 
 #include <dirent.h>
