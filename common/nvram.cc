@@ -1,5 +1,10 @@
+// 64-bit directory offsets and inode numbers on the 32-bit router too: a
+// plain readdir there fails (EOVERFLOW) on folders of large file systems.
+#define _FILE_OFFSET_BITS 64
+
 #include "nvram.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -9,10 +14,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "fdutil.h"
@@ -121,15 +128,93 @@ bool build_defaults_area(std::uint8_t* area) {
   return f != nullptr;
 }
 
-// Fills the area from the committed partition, or the defaults when the
-// partition does not validate.
-void load_boot_area(std::uint8_t* area) {
+// The file a commit renames its temporary over: the committed area with
+// symlinks resolved ("/dev/mtd1" names the same partition). False when the
+// router path can't be formed.
+bool committed_destination(char (&dest)[PATH_MAX]) {
+  router::Path target(nvram::kCommittedPath);
+  if (!target.ok()) return false;
+  if (realpath(target, dest) != nullptr) return true;
+  std::snprintf(dest, sizeof dest, "%s", target.c_str());
+  return true;
+}
+
+// The pid in a temporary's name "<base>.tmp.<pid>"; 0 when name is anything
+// else.
+int temporary_pid(std::string_view name, std::string_view base) {
+  constexpr std::string_view kInfix = ".tmp.";
+  if (name.size() <= base.size() + kInfix.size() || name.substr(0, base.size()) != base ||
+      name.substr(base.size(), kInfix.size()) != kInfix)
+    return 0;
+  std::string_view digits = name.substr(base.size() + kInfix.size());
+  if (digits.size() > 9 || digits.front() == '0') return 0;
+  int pid = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+bool process_exists(int pid) {
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/%d", pid);
+  return ::access(path, F_OK) == 0;
+}
+
+// Removes the temporaries that commits killed before their rename left
+// beside dest (each as large as the area; on a router they fill the flash
+// overlay or /tmp). A temporary whose writer still runs may be a commit in
+// progress and stays; no other file is touched.
+void remove_leftover_temporaries(const char* dest) {
+  std::string_view whole(dest);
+  std::size_t slash = whole.rfind('/');
+  if (slash == std::string_view::npos) return;
+  std::string dir(whole.substr(0, slash == 0 ? 1 : slash));
+  std::string_view base = whole.substr(slash + 1);
+  DIR* folder = opendir(dir.c_str());
+  if (folder == nullptr) return;
+  while (const dirent* entry = readdir(folder)) {
+    int pid = temporary_pid(entry->d_name, base);
+    if (pid <= 0 || pid == static_cast<int>(getpid()) || process_exists(pid)) continue;
+    if (unlinkat(dirfd(folder), entry->d_name, 0) == 0) log_store("removed leftover", entry->d_name);
+  }
+  closedir(folder);
+}
+
+// Reads the committed partition into area; false when it can't be read
+// whole.
+bool read_committed(std::uint8_t* area) {
   router::Path committed(nvram::kCommittedPath);
   UniqueFd fd(committed.ok() ? ::open(committed, O_RDONLY | O_CLOEXEC) : -1);
-  if (fd.valid() && read_full(fd.get(), area, kAreaSize) == static_cast<ssize_t>(kAreaSize) &&
-      nvarea::validate(area) != 0)
-    return;
-  if (fd.valid()) log_store("committed area invalid, using factory defaults", nvram::kCommittedPath);
+  if (!fd.valid()) return false;
+  if (read_full(fd.get(), area, kAreaSize) == static_cast<ssize_t>(kAreaSize)) return true;
+  log_store("committed area unreadable, using factory defaults", nvram::kCommittedPath);
+  return false;
+}
+
+// Fills the area from the committed partition, or the defaults when the
+// partition can't be read or fails its checksum. An area that checks out but
+// holds entries a reader can't use (written by another writer of the
+// partition) is repaired rather than dropped: every readable setting stays.
+void load_boot_area(std::uint8_t* area) {
+  char dest[PATH_MAX];
+  if (committed_destination(dest)) remove_leftover_temporaries(dest);
+  std::unique_ptr<std::uint8_t[]> committed(new std::uint8_t[kAreaSize]);
+  if (read_committed(committed.get())) {
+    if (nvarea::validate(committed.get()) != 0) {
+      std::memcpy(area, committed.get(), kAreaSize);
+      return;
+    }
+    int dropped = nvarea::salvage(committed.get(), area);
+    if (dropped >= 0) {
+      char count[24];
+      std::snprintf(count, sizeof count, "%d", dropped);
+      log_store("committed area repaired, entries left out:", count);
+      return;
+    }
+    log_store("committed area invalid, using factory defaults", nvram::kCommittedPath);
+  }
   build_defaults_area(area);
 }
 
@@ -233,10 +318,10 @@ int publish(Fill&& fill) {
 }
 
 bool write_committed(const std::uint8_t* area) {
-  router::Path target(nvram::kCommittedPath);
-  if (!target.ok()) return false;
-  char real[PATH_MAX];
-  const char* dest = realpath(target, real) ? real : target.c_str();
+  char dest[PATH_MAX];
+  if (!committed_destination(dest)) return false;
+  // First, so their space is free for this commit.
+  remove_leftover_temporaries(dest);
   char tmp[PATH_MAX + 32];
   std::snprintf(tmp, sizeof tmp, "%s.tmp.%d", dest, static_cast<int>(getpid()));
   {

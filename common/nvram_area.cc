@@ -1,7 +1,9 @@
 #include "nvram_area.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace nvarea {
 namespace {
@@ -46,7 +48,11 @@ void seal(std::uint8_t* area, std::size_t payload_len) {
   std::memset(area + kHeaderSize + payload_len, 0, kPayloadCapacity - payload_len);
 }
 
-std::size_t validate(const std::uint8_t* area) {
+namespace {
+
+// Payload length when magic, version, length, checksum and the NUL framing
+// check out; 0 otherwise. Says nothing about the entries themselves.
+std::size_t framed_length(const std::uint8_t* area) {
   if (std::memcmp(area, kMagic, 4) != 0 || load_le32(area + 4) != kVersion) return 0;
   std::size_t len = load_le32(area + 8);
   if (len == 0 || len > kPayloadCapacity) return 0;
@@ -60,6 +66,82 @@ std::size_t validate(const std::uint8_t* area) {
     pos = static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - payload) + 1;
   }
   return (pos + 1 == len) ? len : 0;
+}
+
+const char* payload_of(const std::uint8_t* area) { return reinterpret_cast<const char*>(area + kHeaderSize); }
+
+// Calls fn(entry) for every NUL-terminated entry of a framed payload, the
+// malformed ones included.
+template <typename Fn>
+void for_each_raw_entry(const char* payload, std::size_t len, Fn&& fn) {
+  for (std::size_t pos = 0; pos < len && payload[pos] != '\0';) {
+    std::string_view entry(payload + pos);
+    fn(entry);
+    pos += entry.size() + 1;
+  }
+}
+
+// The key of an entry a lookup can find; empty when the entry has no "=" or
+// its key is not one the store accepts.
+std::string_view usable_key(std::string_view entry) {
+  std::size_t eq = entry.find('=');
+  if (eq == std::string_view::npos) return {};
+  std::string_view key = entry.substr(0, eq);
+  return valid_key(key) ? key : std::string_view{};
+}
+
+}  // namespace
+
+std::size_t validate(const std::uint8_t* area) {
+  std::size_t len = framed_length(area);
+  if (len == 0) return 0;
+  // Readers stop at an entry without "=" and look keys up by binary search,
+  // so anything else here would hide settings that are stored.
+  bool well_formed = true;
+  std::size_t count = 0;
+  std::string_view previous;
+  for_each_raw_entry(payload_of(area), len, [&](std::string_view entry) {
+    std::string_view key = usable_key(entry);
+    if (key.empty() || (count > 0 && key <= previous) || count == kMaxEntries) well_formed = false;
+    previous = key;
+    ++count;
+  });
+  return well_formed ? len : 0;
+}
+
+int salvage(const std::uint8_t* area, std::uint8_t* out) {
+  std::size_t len = framed_length(area);
+  if (len == 0) return -1;
+  std::vector<std::string_view> usable;
+  int dropped = 0;
+  for_each_raw_entry(payload_of(area), len, [&](std::string_view entry) {
+    if (usable_key(entry).empty()) ++dropped;
+    else usable.push_back(entry);
+  });
+  // Stable: of repeated keys the one met first stays, as a front-to-back
+  // reader would have seen it.
+  std::stable_sort(usable.begin(), usable.end(),
+                   [](std::string_view a, std::string_view b) { return usable_key(a) < usable_key(b); });
+  char* dst = reinterpret_cast<char*>(out + kHeaderSize);
+  std::size_t out_len = 0;
+  std::size_t count = 0;
+  std::string_view previous;
+  for (std::string_view entry : usable) {
+    std::string_view key = usable_key(entry);
+    if ((count > 0 && key == previous) || count == kMaxEntries) {
+      ++dropped;
+      continue;
+    }
+    // The kept entries are a subset of the source payload, so they fit.
+    std::memcpy(dst + out_len, entry.data(), entry.size());
+    out_len += entry.size();
+    dst[out_len++] = '\0';
+    previous = key;
+    ++count;
+  }
+  dst[out_len++] = '\0';
+  seal(out, out_len);
+  return dropped;
 }
 
 std::size_t init_payload(char* payload) {

@@ -37,9 +37,19 @@ void store_le32(std::uint8_t* p, std::uint32_t v);
 // the rest of the area.
 void seal(std::uint8_t* area, std::size_t payload_len);
 
-// Payload length of a well-formed area (magic, version, length, CRC and the
-// entry list all check out); 0 when the area is not valid.
+// Payload length of a well-formed area, 0 when the area is not valid:
+// magic, version, length and CRC check out, and the payload is a list of
+// "key=value" entries with usable keys (valid_key) in strictly increasing
+// byte order, at most kMaxEntries of them, ending at the payload's final NUL.
 std::size_t validate(const std::uint8_t* area);
+
+// Repairs an area whose header, CRC and NUL framing check out but whose
+// entries do not (another writer of the partition): writes into out (not
+// overlapping area) a well-formed area of its usable entries, sorted by key,
+// the first of repeated keys kept, cut at kMaxEntries. Returns how many
+// entries were left out (0 for an area that was valid already), or -1 when
+// the frame itself is broken, and then writes nothing.
+int salvage(const std::uint8_t* area, std::uint8_t* out);
 
 // The empty payload: just the terminating NUL.
 std::size_t init_payload(char* payload);

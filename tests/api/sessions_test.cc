@@ -132,13 +132,16 @@ TEST(Sessions, BoundToMacAndAddressAndCountingFailures) {
 
 TEST(Sessions, FullTableRefusesUntilASessionExpires) {
   ApiTables t;
-  for (int i = 1; i <= kSessionSlots; ++i) ASSERT_EQ(sa_sessionCreate(kMacA, kIp2), i);
+  // The router's documented capacity, not the code's constant: a table cut
+  // short must fail here.
+  constexpr int kCapacity = 256;
+  for (int i = 1; i <= kCapacity; ++i) ASSERT_EQ(sa_sessionCreate(kMacA, kIp2), i);
   EXPECT_EQ(sa_sessionCreate(kMacA, kIp2), -1) << "the 257th login within five minutes";
   t.advance(kSessionIdleSeconds);
   std::string old_first = sa_sessionIdOfSlot(1);
   EXPECT_EQ(sa_sessionCreate(kMacB, kIp3), 1) << "an expired slot is taken over";
   EXPECT_NE(old_first, sa_sessionIdOfSlot(1));
-  EXPECT_EQ(sa_sessionsInUse(), kSessionSlots);
+  EXPECT_EQ(sa_sessionsInUse(), kCapacity);
 }
 
 bool no_randomness(unsigned char*, std::size_t) { return false; }

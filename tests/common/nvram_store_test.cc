@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,6 +120,68 @@ TEST(NvramStore, FactoryDefaultsWhenTheAreaIsMissingOrCorrupt) {
   EXPECT_STREQ(zeloNvramConfig_get("extra"), "");
   reboot_store(r);
   EXPECT_STREQ(zeloNvramConfig_get("lan_ipaddr"), "192.168.1.1") << "loaddefault commits";
+}
+
+// An area another writer left with a correct checksum but entries a reader
+// can't use: every readable setting survives the boot and the next commit.
+TEST(NvramStore, MalformedCommittedAreaIsRepairedNotHalfRead) {
+  using namespace std::string_literals;
+  TempRouter r;
+  const std::string payloads[] = {"a=1\0broken\0c=3\0\0"s, "c=3\0a=1\0\0"s};
+  for (const std::string& payload : payloads) {
+    std::string area(nvarea::kAreaSize, '\0');
+    auto* bytes = reinterpret_cast<std::uint8_t*>(area.data());
+    std::memcpy(bytes + nvarea::kHeaderSize, payload.data(), payload.size());
+    nvarea::seal(bytes, payload.size());
+    r.write_file(nvram::kCommittedPath, area);
+    reboot_store(r);
+    EXPECT_STREQ(zeloNvramConfig_get("a"), "1");
+    EXPECT_STREQ(zeloNvramConfig_get("c"), "3") << "keys behind the bad entry stay visible";
+    ASSERT_EQ(zeloNvramConfig_set("d", "4"), 0);
+    ASSERT_EQ(zeloNvramConfig_save(), 0);
+    reboot_store(r);
+    EXPECT_STREQ(zeloNvramConfig_get("c"), "3") << "and survive the next commit";
+    EXPECT_STREQ(zeloNvramConfig_get("d"), "4");
+    std::string committed = r.read_file(nvram::kCommittedPath);
+    EXPECT_NE(nvarea::validate(reinterpret_cast<const std::uint8_t*>(committed.data())), 0u);
+  }
+}
+
+// The pid of a process that has ended.
+int ended_pid() {
+  pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+// A commit killed before its rename leaves "<area>.tmp.<pid>"; the next
+// commit or start removes such files of writers that are gone, and nothing
+// else.
+TEST(NvramStore, LeftoverTemporariesGoAtTheNextCommitAndStart) {
+  TempRouter r;
+  ASSERT_EQ(zeloNvramConfig_save(), 0);
+  std::string dead = std::to_string(ended_pid());
+  std::string running = std::to_string(getppid());  // may be a commit in progress
+  const std::string kept[] = {"/dev/mtdblock1.tmp." + running, "/dev/mtdblock1.tmp.",
+                              "/dev/mtdblock1.tmp.12x",       "/dev/mtdblock1.tmp.0" + dead,
+                              "/dev/mtdblock1.bak",           "/dev/mtdblock2.tmp." + dead,
+                              "/dev/notes.tmp." + dead};
+  for (const std::string& name : kept) r.write_file(name, "keep");
+  const std::string leftover = "/dev/mtdblock1.tmp." + dead;
+  const std::string area(nvarea::kAreaSize, 'x');
+
+  r.write_file(leftover, area);
+  ASSERT_EQ(zeloNvramConfig_set("a", "1"), 0);
+  ASSERT_EQ(zeloNvramConfig_save(), 0);
+  EXPECT_FALSE(std::filesystem::exists(r.path(leftover))) << "removed by the commit";
+
+  r.write_file(leftover, area);
+  reboot_store(r);
+  EXPECT_STREQ(zeloNvramConfig_get("a"), "1");
+  EXPECT_FALSE(std::filesystem::exists(r.path(leftover))) << "removed at the start";
+
+  for (const std::string& name : kept) EXPECT_EQ(r.read_file(name), "keep") << name;
 }
 
 TEST(NvramStore, CommittedWholeAreaHoldsUntilTheBoot) {

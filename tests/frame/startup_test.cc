@@ -64,6 +64,28 @@ TEST(Startup, DebugLevelDecidesWhatIsPrinted) {
   }
 }
 
+// An IGD fault code is printed at level 1, so with the level never set the
+// daemon must stay silent while it answers one.
+TEST(Startup, LevelNeverSetPrintsNotEvenLevelOne) {
+  const std::string body =
+      "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+      "<u:NoSuchAction xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\"></u:NoSuchAction>"
+      "</s:Body></s:Envelope>";
+  const std::string igd_fault = "POST /Public_UPNP_C3 HTTP/1.1\r\nSOAPACTION: \"x#NoSuchAction\"\r\nContent-length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body;
+  for (const char* level : {static_cast<const char*>(nullptr), "1"}) {
+    TempRouter r;
+    zeloNvramConfig_set("upnp_turn_on", "1");
+    if (level != nullptr) zeloNvramConfig_set("plind_debug_level", level);
+    PlindProcess plind(r);
+    ASSERT_TRUE(plind.listening());
+    EXPECT_NE(request(plind.port(), igd_fault).find("<errorCode>401</errorCode>"), std::string::npos);
+    std::string out = plind.output();
+    if (level == nullptr) EXPECT_EQ(out, "") << "default level";
+    else EXPECT_NE(out.find("error number is 401"), std::string::npos) << "the request logs at level 1: " << out;
+  }
+}
+
 TEST(Startup, WithoutItsPidFileTheDaemonServesNothing) {
   TempRouter r;
   std::filesystem::remove_all(r.path("/var/run"));

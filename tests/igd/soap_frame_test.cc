@@ -55,6 +55,21 @@ TEST(SoapParser, ResultsAndActionNames) {
   }
 }
 
+// The argument section runs from the first "<" behind the action element's
+// opening tag to the "Body>" of the closing body tag; only a section shorter
+// than 2047 characters is used.
+TEST(SoapParser, ArgumentSectionLimit) {
+  auto with_section = [](std::size_t section_len) {
+    std::string text = action("<A></A>");
+    std::size_t start = text.find('<', text.find('>', text.find("AddPortMapping ")));
+    std::size_t end = text.find("Body>", start);
+    std::size_t filler = section_len - (end - start);
+    return action("<A>" + std::string(filler, 'x') + "</A>");
+  };
+  EXPECT_EQ(soap_parser(with_section(2046).c_str()), 1);
+  EXPECT_EQ(soap_parser(with_section(2047).c_str()), -402);
+}
+
 TEST(SoapParser, ArgumentValues) {
   std::string long_value(1024, 'x');
   std::string max_value(1023, 'y');

@@ -41,6 +41,8 @@ class AppSession {
  public:
   explicit AppSession(TempRouter& r) : plind_(r) {}
   std::string output() const { return plind_.output(); }
+  // The session id of the last login ("" before one).
+  const std::string& session() const { return cookie_; }
 
   std::string call(const std::string& service, const std::string& action, const std::string& args) {
     std::string body = "<?xml version=\"1.0\"?><SOAP-ENV:Envelope><SOAP-ENV:Body><M:" + action + ">" + args +
