@@ -59,7 +59,9 @@ void expand_tag(const char* tag, char* value) {
   }
   HandlerArgs args{};
   int argc = sa_splitTagArguments(tag, args);
-  std::memset(value, 0, kValueBufferSize);
+  // Every handler writes a NUL-terminated text and only that reaches the
+  // reply, so an empty start is all the value needs (not 128 KiB of zeros).
+  value[0] = '\0';
   entry->handler(argc, args, value);
   value[kValueBufferSize - 1] = '\0';
 }
