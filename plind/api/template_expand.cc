@@ -127,7 +127,8 @@ int data2XML(const char* tmpl, char* out, std::size_t out_size, long limit) {
   const char* p = tmpl;
   for (long steps = 0; *p != '\0' && steps < limit && used < capacity; ++steps) {
     const char* close = nullptr;
-    if (std::string_view(p).starts_with(kTagOpen)) close = std::strstr(p + kTagOpen.size(), "%>");
+    // Two characters, not a view of the whole rest of the template.
+    if (p[0] == kTagOpen[0] && p[1] == kTagOpen[1]) close = std::strstr(p + kTagOpen.size(), "%>");
     if (close == nullptr) {
       out[used++] = *p++;
       continue;

@@ -130,7 +130,9 @@ bool request_asks_close(const char* text) {
   // The request line comes first; headers follow, one a line.
   for (std::size_t eol = head.find('\n'); eol != std::string_view::npos; eol = head.find('\n')) {
     head.remove_prefix(eol + 1);
-    std::string_view line = head.substr(0, head.find_first_of("\r\n"));
+    if (head.empty() || (head[0] | 0x20) != kConnectionHeader[0]) continue;
+    std::string_view line = head.substr(0, head.find('\n'));
+    if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.size() >= kConnectionHeader.size() &&
         equals_ignoring_case(line.substr(0, kConnectionHeader.size()), kConnectionHeader) &&
         lists_close(line.substr(kConnectionHeader.size())))

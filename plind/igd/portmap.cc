@@ -295,13 +295,19 @@ struct WrittenTable {
   }
 };
 
-// The bytes [first, last) where the images differ; first == last when equal.
+// The whole records [first, last) where the images differ, in bytes;
+// first == last when they are equal.
 void changed_range(const PortmapImage& a, const PortmapImage& b, std::size_t* first, std::size_t* last) {
-  std::size_t lo = 0, hi = a.size();
-  while (lo < hi && a[lo] == b[lo]) ++lo;
-  while (hi > lo && a[hi - 1] == b[hi - 1]) --hi;
-  *first = lo;
-  *last = hi;
+  auto same = [&](std::size_t record) {
+    std::size_t at = record * kPortmapEntrySize;
+    return std::memcmp(a.data() + at, b.data() + at, kPortmapEntrySize) == 0;
+  };
+  std::size_t lo = 0, hi = kPortmapEntries;
+  while (lo < hi && same(lo)) ++lo;
+  while (hi > lo && same(hi - 1)) --hi;
+  // The closing zero byte never changes.
+  *first = lo * kPortmapEntrySize;
+  *last = hi * kPortmapEntrySize;
 }
 
 bool write_at(int fd, const unsigned char* bytes, std::size_t len, off_t at) {
