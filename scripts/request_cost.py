@@ -100,14 +100,20 @@ def start_plind(tag):
             time.sleep(0.1)
 
 
-def stop_plind(tag):
-    global pid
-    os.kill(pid, signal.SIGTERM)
+def end_process(p):
+    """SIGTERM to a plind this script started, then wait until it is gone."""
+    os.kill(p, signal.SIGTERM)
     for _ in range(600):
         try:
-            os.kill(pid, 0); time.sleep(0.05)
+            os.kill(p, 0)
+            time.sleep(0.05)
         except ProcessLookupError:
-            break
+            return
+
+
+def stop_plind(tag):
+    global pid
+    end_process(pid)
     pid = 0
     total = 0
     for line in open(f"{root}/cg.{tag}"):
@@ -144,13 +150,7 @@ def run_case(name, n, tag):
 try:
     run("up", root, "--build", build, "--port", str(port))
     # The router's own plind makes way for one under callgrind, started here.
-    old = int(open(os.path.join(root, "var/run/plind.pid")).read())
-    os.kill(old, signal.SIGTERM)
-    for _ in range(100):
-        try:
-            os.kill(old, 0); time.sleep(0.05)
-        except ProcessLookupError:
-            break
+    end_process(int(open(os.path.join(root, "var/run/plind.pid")).read()))
     for i, name in enumerate(cases("x")):
         base = run_case(name, 0, f"{i}a")
         more = run_case(name, N, f"{i}b")
