@@ -6,7 +6,12 @@
 
 namespace {
 
-int lower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
+// ASCII only, as in the "C" locale the daemons run in; inline, because the
+// request path compares every header and body byte this way.
+constexpr int lower(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
+}
 
 }  // namespace
 
@@ -37,7 +42,9 @@ bool parse_ipv4_quad(const char* text, std::uint32_t* value) {
 char* stristr(const char* text, const char* pattern) {
   if (text == nullptr || pattern == nullptr) return nullptr;
   if (*pattern == '\0') return const_cast<char*>(text);
+  const int first = lower(*pattern);
   for (const char* t = text; *t != '\0'; ++t) {
+    if (lower(*t) != first) continue;
     const char* a = t;
     const char* b = pattern;
     while (*a != '\0' && *b != '\0' && lower(*a) == lower(*b)) {

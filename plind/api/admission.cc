@@ -22,6 +22,7 @@
 #include "vocabulary.h"
 
 char ClientIP[kClientIpSize];
+char ClientMAC[kClientMacSize];
 char sa_service_type_buf[kServiceTypeBufSize];
 char NewEnable = 'X';
 char NewMACAddress[32];
@@ -204,6 +205,7 @@ int sa_method_check(char* request, int sock, unsigned int client_addr, int reque
 
   if (sa_authIsLockedOut(mac, client_addr)) return sa_sendErrorReply(sock, rc::kLockedOut);
   copy_text(ClientIP, sizeof ClientIP, ip_text);
+  copy_text(ClientMAC, sizeof ClientMAC, mac);
 
   bool admitted = false;
   if (!is_login_action_line(request, header)) {

@@ -4,11 +4,16 @@
 // then the reply and the post-reply step.
 #include <cstddef>
 
+#include "auth_failures.h"
+
 inline constexpr std::size_t kClientIpSize = 20;
 inline constexpr std::size_t kServiceTypeBufSize = 100;
 
 // The current client's dotted IPv4 address.
 extern char ClientIP[kClientIpSize];
+// Its MAC address as the ARP table listed it when the request came in (empty
+// when unknown): the table is read once per request, here.
+extern char ClientMAC[kClientMacSize];
 // The service URN of the current request, for the sa_service_type tag.
 extern char sa_service_type_buf[kServiceTypeBufSize];
 

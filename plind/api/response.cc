@@ -13,9 +13,9 @@
 #include <span>
 #include <string_view>
 
+#include "admission.h"
 #include "api_hooks.h"
 #include "arguments.h"
-#include "client_mac.h"
 #include "common/gwapi.h"
 #include "common/nvram.h"
 #include "common/platform.h"
@@ -279,11 +279,6 @@ constexpr const char* kDeviceResponseHttpHeader3 =
     "\r\nCONTENT-TYPE: text/xml; charset=\"UTF-8\"\r\nSERVER: \"OS/version\" UPnP/1.0 \"product/version\"\r\n"
     "Access-Control-Allow-Origin: http://%s\r\nAccess-Control-Allow-Methods: POST\r\n\r\n";
 
-void client_ip_text(unsigned int client_addr, char (&out)[INET_ADDRSTRLEN]) {
-  in_addr addr{client_addr};
-  inet_ntop(AF_INET, &addr, out, sizeof out);
-}
-
 // ---- GET flow -------------------------------------------------------------
 
 // The arguments of the four reads that take some decide the action.
@@ -327,10 +322,8 @@ int process_get(int service, int action, const char* request, int sock, int requ
   if (service == kServiceTime && action == action::GetInfo)
     return sa_ResponseXML(kExpandLimit, Time_GetInfo_NTP_httpBody, sock, code);
 
-  char ip_text[INET_ADDRSTRLEN];
-  client_ip_text(client_addr, ip_text);
-  char mac[kClientMacSize];
-  sa_lookupClientMac(ip_text, mac, sizeof mac);
+  // Admission has looked the client up for this request.
+  const char* mac = ClientMAC;
 
   if (reads_arguments(action)) {
     if (int r = sa_parseRcvCmd(request, request_len)) return r;

@@ -50,6 +50,15 @@ std::size_t append(char* out, std::size_t* used, std::size_t capacity, const cha
   return len;
 }
 
+// Characters from p (which starts no tag) before the next '<', at most max_steps
+// and room; at least 1.
+std::size_t plain_run(const char* p, long max_steps, std::size_t room) {
+  const char* next = std::strchr(p + 1, '<');
+  std::size_t run = next ? static_cast<std::size_t>(next - p) : std::strlen(p);
+  run = std::min(run, static_cast<std::size_t>(max_steps));
+  return std::min(run, room);
+}
+
 void expand_tag(const char* tag, char* value) {
   const HandlerEntry* entry = sa_findHandler(tag);
   if (entry == nullptr) {
@@ -59,7 +68,9 @@ void expand_tag(const char* tag, char* value) {
   }
   HandlerArgs args{};
   int argc = sa_splitTagArguments(tag, args);
-  std::memset(value, 0, kValueBufferSize);
+  // Every handler writes a NUL-terminated text and only that reaches the
+  // reply, so an empty start is all the value needs (not 128 KiB of zeros).
+  value[0] = '\0';
   entry->handler(argc, args, value);
   value[kValueBufferSize - 1] = '\0';
 }
@@ -125,9 +136,15 @@ int data2XML(const char* tmpl, char* out, std::size_t out_size, long limit) {
   const char* p = tmpl;
   for (long steps = 0; *p != '\0' && steps < limit && used < capacity; ++steps) {
     const char* close = nullptr;
-    if (std::string_view(p).starts_with(kTagOpen)) close = std::strstr(p + kTagOpen.size(), "%>");
+    // Two characters, not a view of the whole rest of the template.
+    if (p[0] == kTagOpen[0] && p[1] == kTagOpen[1]) close = std::strstr(p + kTagOpen.size(), "%>");
     if (close == nullptr) {
-      out[used++] = *p++;
+      // Up to the next '<' no tag can start: one copy, a step per character.
+      std::size_t run = plain_run(p, limit - steps, capacity - used);
+      std::memcpy(out + used, p, run);
+      used += run;
+      p += run;
+      steps += static_cast<long>(run) - 1;
       continue;
     }
     const char* body = p + kTagOpen.size();

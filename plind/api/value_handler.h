@@ -6,12 +6,13 @@
 
 inline constexpr int kHandlerArgSlots = 10;
 inline constexpr std::size_t kHandlerArgSize = 30;       // 29 characters and the NUL
-inline constexpr std::size_t kValueBufferSize = 131072;  // cleared before each call
+inline constexpr std::size_t kValueBufferSize = 131072;  // starts empty for each call
 
 using HandlerArgs = char[kHandlerArgSlots][kHandlerArgSize];
 
 // Writes one NUL-terminated text of at most kValueBufferSize - 1 characters
-// into value; returns 0 (the result is not used).
+// into value; returns 0 (the result is not used). Bytes past what an
+// earlier handler wrote may remain: a handler never reads them.
 using ValueHandler = int (*)(int argc, HandlerArgs& args, char* value);
 
 // One row a module exports for the registry: the keyword its handler serves.

@@ -13,7 +13,6 @@
 
 #include "api/admission.h"
 #include "api/auth_failures.h"
-#include "api/client_mac.h"
 #include "api/password_digest.h"
 #include "api/response.h"
 #include "common/netaddr.h"
@@ -349,8 +348,7 @@ int enableParentalControl(int, HandlerArgs&, char* value) {
 
 int Authenticate(int, HandlerArgs&, char* value) {
   value[0] = '\0';
-  char mac[kClientMacSize];
-  sa_lookupClientMac(ClientIP, mac, sizeof mac);
+  const char* mac = ClientMAC;
   run_file_tool("cp", kAuthClientsPath, kAuthBackupPath);
   router::Path table(kAuthClientsPath), backup(kAuthBackupPath);
   std::FILE* old = backup.ok() ? std::fopen(backup, "re") : nullptr;

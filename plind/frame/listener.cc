@@ -7,10 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
 
 #include "common/nvram.h"
 #include "common/platform.h"
@@ -90,6 +92,53 @@ bool check_http_request(const char* text, int* header_len, int* content_len) {
   dbg_print(2, "%s(%d): n_read = %ld, content_len = %d\n", "check_http_request", __LINE__, body_len,
             *content_len);
   return body_len == *content_len || body_len == static_cast<long>(*content_len) + 2;
+}
+
+namespace {
+
+constexpr std::string_view kConnectionHeader = "connection:";
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+std::string_view trimmed(std::string_view text) {
+  std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// One header line's value list ("keep-alive, Close") holds "close".
+bool lists_close(std::string_view values) {
+  while (!values.empty()) {
+    std::size_t comma = values.find(',');
+    if (equals_ignoring_case(trimmed(values.substr(0, comma)), "close")) return true;
+    if (comma == std::string_view::npos) break;
+    values.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool request_asks_close(const char* text) {
+  const char* end = std::strstr(text, "\r\n\r\n");
+  std::string_view head(text, end ? static_cast<std::size_t>(end - text) : std::strlen(text));
+  // The request line comes first; headers follow, one a line.
+  for (std::size_t eol = head.find('\n'); eol != std::string_view::npos; eol = head.find('\n')) {
+    head.remove_prefix(eol + 1);
+    if (head.empty() || (head[0] | 0x20) != kConnectionHeader[0]) continue;
+    std::string_view line = head.substr(0, head.find('\n'));
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.size() >= kConnectionHeader.size() &&
+        equals_ignoring_case(line.substr(0, kConnectionHeader.size()), kConnectionHeader) &&
+        lists_close(line.substr(kConnectionHeader.size())))
+      return true;
+  }
+  return false;
 }
 
 namespace {
@@ -175,7 +224,11 @@ void serve_input(const ConnectionInput& input, int client_fd, unsigned int clien
   long idle_wait = kIdleWaitUs;
   RequestBuffer buffer;
   buffer.reset();
+  // The client's "Connection: close" is read before the receivers see the
+  // text, which they may change in place.
+  bool close_after_reply = false;
   auto hand_on_partial = [&] {
+    close_after_reply = request_asks_close(buffer.data());
     upnp_parse_request(buffer.data(), client_fd, client_addr, static_cast<int>(std::strlen(buffer.data())));
     received = 0;
     buffer.reset();
@@ -188,6 +241,7 @@ void serve_input(const ConnectionInput& input, int client_fd, unsigned int clien
     if (ready == 0) {
       if (received == 0) return;
       hand_on_partial();
+      if (close_after_reply) return;
       continue;
     }
     char* text = buffer.data();
@@ -196,6 +250,7 @@ void serve_input(const ConnectionInput& input, int client_fd, unsigned int clien
     if (n == 0) {
       if (received == 0) return;
       hand_on_partial();
+      if (close_after_reply) return;
       continue;
     }
     received += static_cast<int>(n);
@@ -218,8 +273,9 @@ void serve_input(const ConnectionInput& input, int client_fd, unsigned int clien
     }
     if (received < header_len + content_len) return;
     text[header_len + content_len] = '\0';
+    close_after_reply = request_asks_close(text);
     unsigned int result = upnp_parse_request(text, client_fd, client_addr, header_len + content_len);
-    if (result != kRequestAnsweredKeepOpen || keep_open > kMaxKeepOpen) return;
+    if (result != kRequestAnsweredKeepOpen || keep_open > kMaxKeepOpen || close_after_reply) return;
     ++keep_open;
     received = 0;
     buffer.reset();

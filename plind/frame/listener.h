@@ -19,6 +19,12 @@ int upnp_sockeInit(int port);
 // length.
 bool check_http_request(const char* text, int* header_len, int* content_len);
 
+// True when the request's header block (up to the first empty line, or the
+// whole text without one) has a "Connection" header whose comma-separated
+// list holds "close", in any case: the client wants the connection closed
+// right after the reply.
+bool request_asks_close(const char* text);
+
 // Serves one accepted connection until it is to be closed.
 void serve_connection(int client_fd, unsigned int client_addr);
 

@@ -1,6 +1,9 @@
 #include "portmap.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <climits>
@@ -276,17 +279,70 @@ void portmap_serialize(PortmapImage& out) {
   }
 }
 
+namespace {
+
+// What this process last wrote to the table file, and how the file looked
+// right after: while it still looks so, a change rewrites only the bytes
+// that differ, in place.
+struct WrittenTable {
+  PortmapImage image{};
+  struct stat after {};
+  bool known = false;
+
+  bool still_on(const struct stat& now) const {
+    return known && now.st_dev == after.st_dev && now.st_ino == after.st_ino && now.st_size == after.st_size &&
+           now.st_mtim.tv_sec == after.st_mtim.tv_sec && now.st_mtim.tv_nsec == after.st_mtim.tv_nsec;
+  }
+};
+
+// The whole records [first, last) where the images differ, in bytes;
+// first == last when they are equal.
+void changed_range(const PortmapImage& a, const PortmapImage& b, std::size_t* first, std::size_t* last) {
+  auto same = [&](std::size_t record) {
+    std::size_t at = record * kPortmapEntrySize;
+    return std::memcmp(a.data() + at, b.data() + at, kPortmapEntrySize) == 0;
+  };
+  std::size_t lo = 0, hi = kPortmapEntries;
+  while (lo < hi && same(lo)) ++lo;
+  while (hi > lo && same(hi - 1)) --hi;
+  // The closing zero byte never changes.
+  *first = lo * kPortmapEntrySize;
+  *last = hi * kPortmapEntrySize;
+}
+
+bool write_at(int fd, const unsigned char* bytes, std::size_t len, off_t at) {
+  while (len > 0) {
+    ssize_t n = pwrite(fd, bytes, len, at);
+    if (n <= 0) return false;
+    bytes += n;
+    len -= static_cast<std::size_t>(n);
+    at += n;
+  }
+  return true;
+}
+
+}  // namespace
+
 void portmap_save() {
   static PortmapImage image;
+  static WrittenTable written;
   portmap_serialize(image);
   router::Path path(kPortmapFile);
-  std::FILE* f = path.ok() ? std::fopen(path, "wb+") : nullptr;
-  if (f == nullptr) {
+  int fd = path.ok() ? open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666) : -1;
+  if (fd < 0) {
     dbg_print(3, "%s\n", kPortmapFile);
     return;
   }
-  if (std::fwrite(image.data(), 1, image.size(), f) != image.size()) dbg_print(3, "Write portmapTable data faile!!\n");
-  if (std::fclose(f) != 0) dbg_print(3, "Write portmapTable data faile!!\n");
+  struct stat now {};
+  bool in_place = fstat(fd, &now) == 0 && written.still_on(now);
+  std::size_t first = 0, last = image.size();
+  if (in_place) changed_range(written.image, image, &first, &last);
+  // A file this process did not leave as it is gets the whole table again.
+  bool ok = (in_place || ftruncate(fd, 0) == 0) && write_at(fd, image.data() + first, last - first, first);
+  written.known = ok && fstat(fd, &written.after) == 0;
+  if (written.known) written.image = image;
+  if (!ok) dbg_print(3, "Write portmapTable data faile!!\n");
+  if (close(fd) != 0) dbg_print(3, "Write portmapTable data faile!!\n");
 }
 
 int add_port_mapping(int protocol, int remote_host, int external_port, std::uint32_t internal_client,

@@ -177,6 +177,15 @@ TEST_F(Expansion, StepLimitAndOutputBound) {
   EXPECT_EQ(expand("ab<%fixedValue();%>cd", kExpandLimit, 8), "ab01234") << "never past the buffer";
 }
 
+TEST_F(Expansion, PlainTextAroundLoneMarksCountsOneStepACharacter) {
+  g_fixed_value = "v";
+  EXPECT_EQ(expand("a<b<c<%fixedValue();%>d", 5), "a<b<c");
+  EXPECT_EQ(expand("a<b<c<%fixedValue();%>d", 6), "a<b<cv");
+  EXPECT_EQ(expand("<<%fixedValue();%><", 3), "<v<");
+  EXPECT_EQ(expand("x<y<z", kExpandLimit, 4), "x<y");
+  EXPECT_EQ(expand("<%fixedValue();%><%fixedValue();%>x<"), "vvx<");
+}
+
 TEST_F(Expansion, GetUserSettingsReadsTheWebServerArguments) {
   std::memset(http_cmd_data, 0, sizeof http_cmd_data);
   http_cmd_data[3] = {0xFF7A, "Video"};  // NewQoSName

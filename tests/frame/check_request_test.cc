@@ -36,4 +36,25 @@ TEST(CheckHttpRequest, CompletenessRules) {
   EXPECT_EQ(content_len, 5);
 }
 
+TEST(RequestAsksClose, OnlyAConnectionHeaderListingCloseCounts) {
+  const std::string line = "POST /soap/server_sa HTTP/1.1\r\n";
+  struct Case {
+    std::string text;
+    bool close;
+  } cases[] = {
+      {line + "Connection: close\r\nContent-length: 0\r\n\r\n", true},
+      {line + "Host: r\r\nCONNECTION:Close\r\n\r\n", true},
+      {line + "Connection: keep-alive, close \r\n\r\n", true},
+      {line + "Connection: Keep-Alive\r\n\r\n", false},
+      {line + "Connection: closed\r\n\r\n", false},
+      {line + "Proxy-Connection: close\r\n\r\n", false},
+      {line + "X-Note: Connection: close\r\n\r\n", false},
+      {line + "Host: r\r\n\r\nConnection: close\r\n", false},  // in the body
+      {"Connection: close /soap/server_sa HTTP/1.1\r\n\r\n", false},  // the request line is no header
+      {line + "Connection: close\r\nContent-length: 10\r\n", true},   // headers not yet complete
+      {line + "Connection: close", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(request_asks_close(c.text.c_str()), c.close) << c.text;
+}
+
 }  // namespace

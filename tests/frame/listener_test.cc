@@ -68,6 +68,38 @@ TEST(Listener, AConnectionCarriesTwelveRequestsAndNoMore) {
   EXPECT_EQ(c.receive(3000, 1), "") << "the 13th request stays unanswered";
 }
 
+TEST(Listener, ConnectionCloseEndsTheConnectionRightAfterTheReply) {
+  TempRouter r;
+  ListenerProcess daemon(r);
+  {
+    TcpClient c(daemon.port());
+    c.send_all(post("/soap/server_sa", "one", "Connection: close\r\n"));
+    EXPECT_NE(c.receive(3000, 1).find("200 OK"), std::string::npos);
+    long replied = now_ms();
+    // Well before the keep-alive wait of 2.05 s would run out.
+    EXPECT_TRUE(c.closed_by_peer(3000));
+    EXPECT_LT(now_ms() - replied, 1500);
+    c.send_all(post("/soap/server_sa", "two"));
+    EXPECT_EQ(c.receive(1000, 1), "");
+  }
+  {
+    // A request that never completes is answered after the idle wait; its
+    // Connection: close is honoured too.
+    TcpClient c(daemon.port());
+    c.send_all("POST /soap/server_sa HTTP/1.1\r\nConnection: close\r\n\r\nabc");
+    EXPECT_NE(c.receive(4000, 1).find("200 OK"), std::string::npos);
+    long replied = now_ms();
+    EXPECT_TRUE(c.closed_by_peer(3000));
+    EXPECT_LT(now_ms() - replied, 1500);
+  }
+  // Without it the connection still carries the next request.
+  TcpClient c(daemon.port());
+  c.send_all(post("/soap/server_sa", "one", "Connection: keep-alive\r\n"));
+  EXPECT_NE(c.receive(3000, 1).find("sa "), std::string::npos);
+  c.send_all(post("/soap/server_sa", "two"));
+  EXPECT_NE(c.receive(3000, 1).find("200 OK"), std::string::npos);
+}
+
 TEST(Listener, OversizedRequestIsDroppedWithoutReply) {
   TempRouter r;
   ListenerProcess daemon(r);

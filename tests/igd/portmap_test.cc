@@ -1,9 +1,13 @@
 // The port-mapping table: its byte layout and file, the IGD and management
 // operations on it, and the NAT rules behind every mapping.
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -230,6 +234,51 @@ TEST_F(PortmapTest, DeletingMovesLaterEntriesDown) {
   EXPECT_EQ(file.substr(200), std::string(38 * 100 + 1, '\0'));
   EXPECT_EQ(rules(), (std::vector<std::string>{"rule 2 1002 1002 192.168.1.10 80 tcp",
                                                "rule 3 1003 1003 192.168.1.10 80 tcp"}));
+}
+
+// Other programs read the table file; a change rewrites in place only what
+// differs, and only while the file is still as this daemon left it.
+TEST_F(PortmapTest, TableFileIsWrittenWholeWhenSomeoneElseChangedIt) {
+  ASSERT_EQ(add(1001), 0);
+  const std::string file = router_.path(kPortmapFile);
+  auto expect_table = [&](const char* when) {
+    PortmapImage image;
+    portmap_serialize(image);
+    EXPECT_EQ(router_.read_file(kPortmapFile), std::string(image.begin(), image.end())) << when;
+  };
+  router_.write_file(kPortmapFile, "short");
+  ASSERT_EQ(add(1002), 0);
+  expect_table("after a shorter file");
+  router_.write_file(kPortmapFile, std::string(kPortmapFileSize, 'x'));
+  ASSERT_EQ(add(1003), 0);
+  expect_table("after a file of the same size");
+  std::remove(file.c_str());
+  ASSERT_EQ(add(1004), 0);
+  expect_table("after the file was removed");
+  ASSERT_EQ(run(soap_WAN_DeletePortMapping, {{"NewRemoteHost", ""}, {"NewExternalPort", "1001"}, {"NewProtocol", "TCP"}},
+                "DeletePortMapping"),
+            0);
+  expect_table("after a deletion");
+}
+
+TEST_F(PortmapTest, AChangeRewritesOnlyTheBytesThatDiffer) {
+  ASSERT_EQ(add(1001), 0);
+  const std::string file = router_.path(kPortmapFile);
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  // A mark in the last record, with the file's time put back: a rewrite of
+  // the whole table would wipe it, one of the second record leaves it.
+  int fd = open(file.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, "Z", 1, 3999), 1);
+  close(fd);
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  ASSERT_EQ(add(1002), 0);
+  std::string bytes = router_.read_file(kPortmapFile);
+  ASSERT_EQ(bytes.size(), kPortmapFileSize);
+  EXPECT_EQ(bytes.substr(100, 100), expected_record("map 1002", 1, 1, 1002, "192.168.1.10", 80, 1, 2));
+  EXPECT_EQ(bytes[3999], 'Z');
 }
 
 TEST_F(PortmapTest, CountsThisDaemonNeverWroteAreRefused) {
