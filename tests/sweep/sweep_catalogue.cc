@@ -143,7 +143,7 @@ std::vector<Action> igd_actions() {
 
 std::string benign_value(std::string_view name) {
   static const std::pair<std::string_view, std::string_view> kKnown[] = {
-      {"NewConnectionType", "DHCP"},     {"NewProtocol", "TCP"},          {"NewExternalPort", "8080"},
+      {"NewConnectionType", "PPPoE"},     {"NewProtocol", "TCP"},          {"NewExternalPort", "8080"},
       {"NewInternalPort", "80"},         {"NewInternalClient", "192.168.1.20"},
       {"NewRemoteHost", ""},             {"NewEnabled", "1"},             {"NewLeaseDuration", "0"},
       {"NewPortMappingIndex", "0"},      {"NewDefaultConnectionService", "uuid:x:WANConnectionDevice:1,urn:upnp-org:serviceId:WANIPConn1"},
@@ -170,7 +170,11 @@ std::string benign_value(std::string_view name) {
       {"NewCTSRTSThreshold", "2347"},    {"New5GCTSRTSThreshold", "2347"}, {"NewTransmitPower", "100"},
       {"New5GTransmitPower", "100"},     {"NewSSID", "Sweep"},            {"New5GSSID", "Sweep5"},
       {"New5G1SSID", "Sweep51"},         {"NewWANRelease", "1"},          {"NewWANRenew", "1"},
-      {"NewMACAddressOverride", "0"},
+      {"NewMACAddressOverride", "0"},    {"NewLANIP", "192.168.1.1"},     {"NewLANSubnet", "255.255.255.0"},
+      {"NewStartIP", "192.168.1.2"},     {"NewEndIP", "192.168.1.254"},   {"NewDHCPEnabled", "true"},
+      {"NewISPLoginname", "user"},       {"NewISPPassword", "secret"},    {"NewPrimaryDNS", "8.8.8.8"},
+      {"NewSecondaryDNS", "8.8.4.4"},    {"NewExternalIPAddress", "10.0.0.2"}, {"NewSubnetMask", "255.0.0.0"},
+      {"NewDefaultGateway", "10.0.0.1"}, {"NewMACAddress", "AABBCC000009"},
   };
   for (const auto& [known, value] : kKnown)
     if (known == name) return std::string(value);
@@ -223,10 +227,14 @@ std::string cut(std::string text, int limit) {
   return text;
 }
 
+int length_for(const Argument& arg) { return arg.limit >= 0 ? arg.limit : 64; }
+
 }  // namespace
 
+std::string hostile_value(const Argument& arg, Variant v) { return cut(hostile_text(v), length_for(arg)); }
+
 Element element_for(const Argument& arg, Variant v) {
-  int at = arg.limit >= 0 ? arg.limit : 64;
+  int at = length_for(arg);
   switch (v) {
     case Variant::kDropped:
       return {false, ""};

@@ -70,5 +70,8 @@ struct Element {
   std::string xml;
 };
 Element element_for(const Argument& arg, Variant v);
+// The shell or path text a hostile variant hands the handler (cut to the
+// limit as the element is), "" for the others.
+std::string hostile_value(const Argument& arg, Variant v);
 
 }  // namespace sweep

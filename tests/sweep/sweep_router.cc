@@ -271,12 +271,13 @@ std::set<std::string> programs_in(const std::string& events) {
   return out;
 }
 
-std::vector<std::string> injected_lines(const std::string& events) {
+std::vector<std::string> injected_lines(const std::string& events, const std::string& sent) {
   std::vector<std::string> out;
   std::istringstream in(events);
   for (std::string line; std::getline(in, line);) {
     bool shell = starts_with(line, "system ") || starts_with(line, "denied ");
-    bool carries = line.find(kProbe) != std::string::npos || line.find(kEscape) != std::string::npos;
+    bool carries = line.find(kProbe) != std::string::npos || line.find(kEscape) != std::string::npos ||
+                   (sent.size() >= 2 && line.find(sent) != std::string::npos);
     bool started = (starts_with(line, "exec ") || starts_with(line, "daemon ")) &&
                    first_word(line.substr(line.find(' ') + 1)) == kProbe;
     if ((shell && carries) || started) out.push_back(line);

@@ -58,9 +58,10 @@ std::set<std::string> changed_keys(const Store& a, const Store& b);
 // Programs the request ran or tried to run ("denied:" in front when the
 // sim refused them), from its event lines.
 std::set<std::string> programs_in(const std::string& events);
-// Event lines that show request text reaching a shell command or a probe
+// Event lines that show request text reaching a shell command (a marker, or
+// the hostile value sent when it has two characters or more) or a probe
 // program starting.
-std::vector<std::string> injected_lines(const std::string& events);
+std::vector<std::string> injected_lines(const std::string& events, const std::string& sent);
 // Names containing the escape or probe marker in the folders outside the
 // router root that a "../" value could reach.
 std::vector<std::string> escaped_files(const std::string& root);

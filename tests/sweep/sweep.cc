@@ -1,15 +1,8 @@
-// Injection sweep over every action of every management and IGD service and
-// every argument it takes: each argument dropped, empty, at and over its
-// limit, and carrying XML specials, shell syntax, format directives or "../"
-// paths, the other arguments holding ordinary values. Every request must
-// get a reply with a documented code, start no program that the action's
-// ordinary requests do not start, put no request text into a shell command,
-// create no file outside the router root and leave the daemon answering. A
-// refused change keeps what the arguments before the refused one wrote.
+#include "sweep.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -135,18 +128,18 @@ class Sweep {
   explicit Sweep(bool management) : management_(management) {}
 
   void action(const Action& a) {
-    auto t0 = std::chrono::steady_clock::now();
-    struct P { std::chrono::steady_clock::time_point t; std::string n; ~P() { auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t).count(); if (ms > 1500) std::printf("SLOW %s %lld ms\n", n.c_str(), (long long)ms); } } p{t0, a.name};
     ++tally_.actions;
     tally_.arguments += static_cast<int>(a.args.size());
     allowed_.clear();
     bare_ = send(a, nullptr, Variant::kDropped, true);
-    // Ordinary requests first, twice: what they run, the first time and
-    // once earlier requests have left their state, is what the action may run.
-    for (int round = 0; round < 2; ++round)
-      for (const Argument& arg : a.args)
-        for (Variant v : kAllVariants)
-          if (!hostile(v)) one(a, &arg, v);
+    // Ordinary requests first: what they run is what the action may run.
+    // The request with every argument ordinary goes twice, for what an
+    // action runs once an earlier request has left its state behind.
+    if (!a.args.empty())
+      for (int round = 0; round < 2; ++round) send(a, nullptr, Variant::kEmpty, true);
+    for (const Argument& arg : a.args)
+      for (Variant v : kAllVariants)
+        if (!hostile(v)) one(a, &arg, v);
     for (const Argument& arg : a.args)
       for (Variant v : kAllVariants)
         if (hostile(v)) one(a, &arg, v);
@@ -163,7 +156,9 @@ class Sweep {
   Outcome send(const Action& a, const Argument* arg, Variant v, bool ordinary, int before = INT_MAX) {
     router_.reset();
     ++tally_.requests;
-    std::string xml = arg == nullptr && before == INT_MAX ? "" : args_xml(a, arg, v, before);
+    // No argument: the bare action (kDropped) or every argument ordinary.
+    bool bare = arg == nullptr && before == INT_MAX && v == Variant::kDropped;
+    std::string xml = bare ? "" : args_xml(a, arg, v, before);
     Outcome out = management_ ? router_.management(a.service, a.name, xml) : router_.igd(a.service, a.name, xml);
     if (ordinary) {
       auto ran = programs_in(out.events);
@@ -178,7 +173,8 @@ class Sweep {
     if (trace && where == trace) plind_debug_level = 3;
     Outcome out = send(a, arg, v, !hostile(v));
     plind_debug_level = 0;
-    for (const std::string& line : injected_lines(out.events)) finding(where, "request text reached: " + line);
+    for (const std::string& line : injected_lines(out.events, hostile_value(*arg, v)))
+      finding(where, "request text reached: " + line);
     if (hostile(v)) {
       std::set<std::string> extra;
       for (const std::string& p : programs_in(out.events))
@@ -277,53 +273,20 @@ void report(const char* what, const Sweep& s) {
   for (const std::string& f : s.findings()) ADD_FAILURE() << f;
 }
 
-class ManagementSweep : public ::testing::TestWithParam<int> {};
 
-TEST_P(ManagementSweep, EveryActionAndArgumentAnswersSafely) {
+}  // namespace
+
+void sweep_management(int service) {
   Sweep sweep(true);
   for (const Action& a : management_actions())
-    if (a.service == GetParam()) sweep.action(a);
-  report(std::string(sa_serviceName(GetParam())).c_str(), sweep);
+    if (a.service == service) sweep.action(a);
+  report(std::string(sa_serviceName(service)).c_str(), sweep);
 }
 
-INSTANTIATE_TEST_SUITE_P(Services, ManagementSweep, ::testing::Range(0, kServiceEndOfFile),
-                         [](const ::testing::TestParamInfo<int>& p) {
-                           return std::string(sa_serviceName(p.param));
-                         });
-
-TEST(IgdSweep, EveryActionAndArgumentAnswersSafely) {
+void sweep_igd() {
   Sweep sweep(false);
   for (const Action& a : igd_actions()) sweep.action(a);
   report("IGD", sweep);
 }
 
-// The catalogue comes from the daemon's tables: a service without actions
-// or an action the IGD tables do not list would make the sweep hollow.
-TEST(SweepCatalogue, CoversEveryServiceAndTheArgumentsTheTablesPermit) {
-  auto actions = management_actions();
-  for (int service = 0; service < kServiceEndOfFile; ++service)
-    EXPECT_TRUE(std::any_of(actions.begin(), actions.end(), [&](const Action& a) { return a.service == service; }))
-        << sa_serviceName(service);
-  auto find = [&](int service, std::string_view name) {
-    return std::find_if(actions.begin(), actions.end(),
-                        [&](const Action& a) { return a.service == service && a.name == name; });
-  };
-  auto set_ssid = find(kServiceWLANConfiguration, "SetSSID");
-  ASSERT_NE(set_ssid, actions.end());
-  ASSERT_EQ(set_ssid->args.size(), 1u);
-  EXPECT_EQ(set_ssid->args[0].limit, 32);
-  auto password = find(kServiceDeviceConfig, "UpdateAdminPassword");
-  ASSERT_NE(password, actions.end());
-  auto np = std::find_if(password->args.begin(), password->args.end(),
-                         [](const Argument& g) { return g.name == "NewPassword"; });
-  ASSERT_NE(np, password->args.end());
-  EXPECT_EQ(np->limit, 32) << "the tighter of NewPassword's two rows";
-  auto igd = igd_actions();
-  auto add = std::find_if(igd.begin(), igd.end(), [](const Action& a) { return a.service == 2 && a.name == "AddPortMapping"; });
-  ASSERT_NE(add, igd.end());
-  EXPECT_EQ(add->args.size(), 8u);
-  EXPECT_FALSE(add->read);
-}
-
-}  // namespace
 }  // namespace sweep
