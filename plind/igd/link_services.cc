@@ -122,3 +122,16 @@ int soap_WANEthernetLinkConfig(char* request, int sock, unsigned int client_addr
   return soap_serve("Public_UPNP_C4", kWANEthernetLinkConfigActions, std::size(kWANEthernetLinkConfigActions), 0,
                     request, sock, client_addr, g_ethlink_reply, sizeof g_ethlink_reply);
 }
+
+std::span<const SoapAction> link_service_actions(int service) {
+  switch (service) {
+    case 0:
+      return kLayer3ForwardingActions;
+    case 1:
+      return kWANCommonInterfaceConfigActions;
+    case 3:
+      return kWANEthernetLinkConfigActions;
+    default:
+      return {};
+  }
+}

@@ -386,3 +386,9 @@ int soap_WANPPPConnection(char* request, int sock, unsigned int client_addr, int
   return soap_serve("Public_UPNP_C5", kWANPPPConnectionActions, std::size(kWANPPPConnectionActions),
                     kServiceIdWANPPPConnection, request, sock, client_addr, g_ppp_reply, sizeof g_ppp_reply);
 }
+
+std::span<const SoapAction> wan_connection_actions(int service) {
+  if (service == 2) return kWANIPConnectionActions;
+  if (service == 4) return kWANPPPConnectionActions;
+  return {};
+}

@@ -4,6 +4,10 @@
 // Internet connection, bringing it up or down, and the shared port-mapping
 // actions.
 
+#include <span>
+
+#include "soap_frame.h"
+
 // Connection status as the services name it.
 enum WanStatus : int {
   kWanUnconfigured = 0,
@@ -34,3 +38,7 @@ void ppp_disconnect();
 // Service handlers (PostReceivers::igd[2] and igd[4]).
 int soap_WANIPConnection(char* request, int sock, unsigned int client_addr, int request_len);
 int soap_WANPPPConnection(char* request, int sock, unsigned int client_addr, int request_len);
+
+// The actions of the service at control path index 2 or 4, in match order;
+// empty for any other index.
+std::span<const SoapAction> wan_connection_actions(int service);
