@@ -74,6 +74,7 @@ class Worker:
         self.port = port
         self.source = f"127.0.0.{2 + index}"
         self.map_port = 20000 + index
+        self.client = f"192.168.1.{100 + index}"
         self.cookie = None
         self.counts = {}
         self.failures = 0
@@ -156,7 +157,7 @@ class Worker:
                         self.exchange(igd("Public_UPNP_C3", "WANIPConnection", "GetExternalIPAddress")))
         elif n == 7:
             self.record("igd AddPortMapping", self.exchange(
-                igd("Public_UPNP_C3", "WANIPConnection", "AddPortMapping", mapping_args(self.map_port, self.source))))
+                igd("Public_UPNP_C3", "WANIPConnection", "AddPortMapping", mapping_args(self.map_port, self.client))))
         elif n == 8:
             self.record("igd GetGenericPortMappingEntry", self.exchange(igd(
                 "Public_UPNP_C3", "WANIPConnection", "GetGenericPortMappingEntry",

@@ -141,7 +141,11 @@ std::string new_rule(const Form& f) {
   std::string category = f.get("category");
   if (f.get("MacSelect") == "on") {
     std::string mac;
-    for (int i = 1; i <= 6; ++i) mac += (i > 1 ? ":" : "") + field(f.get("mac" + std::to_string(i)));
+    for (int i = 1; i <= 6; ++i) {
+      // Appended piece by piece: "literal" + string trips a false -Wrestrict in GCC 12 at -O3.
+      if (i > 1) mac += ':';
+      mac += field(f.get("mac" + std::to_string(i)));
+    }
     return name + ";device;" + priority + ";" + mac + ";" + field(f.get("dev_name"));
   }
   if (category == "2") return name + ";lan;" + priority + ";" + field(f.get("port_num"));
