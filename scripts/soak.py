@@ -231,21 +231,26 @@ def main():
     print(f"{0:>10} {curve[0][1]:>12}", flush=True)
     done = 0
     started = time.time()
-    while done < a.requests:
-        batch = min(a.every, a.requests - done)
-        share = [batch // a.workers + (1 if w < batch % a.workers else 0) for w in range(a.workers)]
-        starts = [done + sum(share[:w]) for w in range(a.workers)]
-        t0 = time.time()
-        for counts, f, l in pool.map(run_chunk, list(zip(starts, share)), chunksize=1):
-            for k, v in counts.items():
-                totals[k] = totals.get(k, 0) + v
-            failures += f
-            logins += l
-        done += batch
-        if read_pid(a.pid_file) != pid:
-            sys.exit("soak: plind restarted during the soak")
-        curve.append((done, private_kib(pid)))
-        print(f"{done:>10} {curve[-1][1]:>12} {batch / (time.time() - t0):>8.0f}", flush=True)
+    try:
+        while done < a.requests:
+            batch = min(a.every, a.requests - done)
+            share = [batch // a.workers + (1 if w < batch % a.workers else 0) for w in range(a.workers)]
+            starts = [done + sum(share[:w]) for w in range(a.workers)]
+            t0 = time.time()
+            for counts, f, l in pool.map(run_chunk, list(zip(starts, share)), chunksize=1):
+                for k, v in counts.items():
+                    totals[k] = totals.get(k, 0) + v
+                failures += f
+                logins += l
+            done += batch
+            if read_pid(a.pid_file) != pid:
+                sys.exit("soak: plind restarted during the soak")
+            curve.append((done, private_kib(pid)))
+            print(f"{done:>10} {curve[-1][1]:>12} {batch / (time.time() - t0):>8.0f}", flush=True)
+    except KeyboardInterrupt:
+        # Ctrl-C ends the soak early: the summary covers the samples so far.
+        pool.terminate()
+        print(f"\nstopped after {done} requests", flush=True)
     pool.close()
     pool.join()
 
