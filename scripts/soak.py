@@ -18,6 +18,7 @@ Exit status 0 when every request got a reply and the memory stayed flat.
 import argparse
 import multiprocessing
 import re
+import signal
 import socket
 import struct
 import sys
@@ -181,6 +182,9 @@ WORKER = None
 
 def init_worker(port, index_queue):
     global WORKER
+    # Ctrl-C and SIGTERM are for the main process, which ends the soak.
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
+    signal.signal(signal.SIGTERM, signal.SIG_DFL)
     WORKER = Worker(port, index_queue.get())
 
 
@@ -220,6 +224,7 @@ def main():
         sys.exit("soak: --requests and --every from 1, --workers from 1 to 8")
 
     pid = read_pid(a.pid_file)
+    signal.signal(signal.SIGTERM, signal.default_int_handler)
     queue = multiprocessing.Queue()
     for i in range(a.workers):
         queue.put(i)
@@ -237,7 +242,9 @@ def main():
             share = [batch // a.workers + (1 if w < batch % a.workers else 0) for w in range(a.workers)]
             starts = [done + sum(share[:w]) for w in range(a.workers)]
             t0 = time.time()
-            for counts, f, l in pool.map(run_chunk, list(zip(starts, share)), chunksize=1):
+            # A get() with a timeout is one that Ctrl-C can interrupt.
+            results = pool.map_async(run_chunk, list(zip(starts, share)), chunksize=1).get(86400)
+            for counts, f, l in results:
                 for k, v in counts.items():
                     totals[k] = totals.get(k, 0) + v
                 failures += f
