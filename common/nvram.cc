@@ -235,8 +235,10 @@ bool open_running_store() {
                  pread(fd.get(), &existing, sizeof existing, 0) == static_cast<ssize_t>(sizeof existing) &&
                  std::memcmp(existing.magic, kControlMagic, 4) == 0 && existing.version == kControlVersion;
     if (!ready) {
-      // First process after boot lays out the running store.
-      if (ftruncate(fd.get(), 0) != 0 || ftruncate(fd.get(), kRunningSize) != 0) return false;
+      // First process after boot lays out the running store. Its blocks are
+      // reserved now: a sparse file on a /tmp that fills up later would fault
+      // (SIGBUS) on the first write into an untouched slot page.
+      if (ftruncate(fd.get(), 0) != 0 || posix_fallocate(fd.get(), 0, kRunningSize) != 0) return false;
       load_boot_area(g_scratch);
       Control fresh{};
       std::memcpy(fresh.magic, kControlMagic, 4);

@@ -18,6 +18,8 @@ Misbehaviour for tests, by marker files next to a served file F:
   F.cut   HTTPS answers announce the full length of F, send half of it
           and close the connection
   F.corrupt  HTTPS answers send F with its last byte changed
+  F.ftp-hang  FTP retrievals of F get no answer (the client gives up)
+  F.ftp-cut   FTP retrievals of F send half of it and end the transfer
 """
 import argparse
 import http.server
@@ -124,7 +126,17 @@ def start_ftp(docroot):
     authorizer.add_anonymous(docroot)
 
     class Ftp(FTPHandler):
-        pass
+        def ftp_RETR(self, file):
+            if os.path.exists(file + ".ftp-hang"):
+                self.log("RETR %s hang" % file)
+                return None
+            if os.path.exists(file + ".ftp-cut"):
+                with open(file, "rb") as f:
+                    body = f.read()
+                self.log("RETR %s cut" % file)
+                self.push_dtp_data(body[: len(body) // 2], isproducer=False, cmd="RETR")
+                return file
+            return super().ftp_RETR(file)
 
     Ftp.authorizer = authorizer
     Ftp.timeout = 60

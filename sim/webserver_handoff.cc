@@ -142,6 +142,7 @@ std::string new_rule(const Form& f) {
   if (f.get("MacSelect") == "on") {
     std::string mac;
     for (int i = 1; i <= 6; ++i) {
+      // Appended piece by piece: "literal" + string trips a false -Wrestrict in GCC 12 at -O3.
       if (i > 1) mac += ':';
       mac += field(f.get("mac" + std::to_string(i)));
     }
