@@ -14,21 +14,11 @@
 #include "router_fixture.h"
 #include "set_engine.h"
 #include "static_route.h"
+#include "xml_text.h"
 
 namespace setters_test {
 
 using Args = std::vector<std::pair<std::string, std::string>>;
-
-inline std::string xml_escape(const std::string& v) {
-  std::string out;
-  for (char c : v) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
-  }
-  return out;
-}
 
 inline std::string soap_body(const std::string& action, const Args& args) {
   std::string body = "<?xml version=\"1.0\"?><SOAP-ENV:Envelope><SOAP-ENV:Body><M:" + action + ">";

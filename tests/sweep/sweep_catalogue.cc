@@ -9,6 +9,7 @@
 #include "api/vocabulary.h"
 #include "igd/igd.h"
 #include "setters/set_arguments.h"
+#include "xml_text.h"
 
 namespace sweep {
 namespace {
@@ -186,17 +187,6 @@ std::string benign_value(std::string_view name) {
 }
 
 namespace {
-
-std::string xml_escape(std::string_view v) {
-  std::string out;
-  for (char c : v) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
-  }
-  return out;
-}
 
 // Hostile text reaching the handler as it stands (before XML escaping).
 std::string hostile_text(Variant v) {
