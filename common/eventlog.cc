@@ -42,8 +42,8 @@ int orlinWriteLog(const char* text, int length, unsigned int category) {
   std::size_t records = static_cast<std::size_t>(st.st_size) / kEventLogRecordSize;
   int result = 0;
   if (records < kEventLogMaxRecords) {
-    if (lseek(fd.get(), static_cast<off_t>(records * kEventLogRecordSize), SEEK_SET) < 0 ||
-        write_full(fd.get(), record.data(), record.size()) != static_cast<ssize_t>(record.size()))
+    if (pwrite_full(fd.get(), record.data(), record.size(), static_cast<off_t>(records * kEventLogRecordSize)) !=
+        static_cast<ssize_t>(record.size()))
       result = -1;
   } else {
     // Full: drop the oldest record, like the ring the kernel keeps.
@@ -56,6 +56,6 @@ int orlinWriteLog(const char* text, int length, unsigned int category) {
         write_full(fd.get(), kept.data(), kept.size()) != static_cast<ssize_t>(kept.size()))
       result = -1;
   }
-  flock(fd.get(), LOCK_UN);
+  // The lock ends with the close.
   return result;
 }

@@ -312,12 +312,22 @@ std::string_view key_at(const Cache& cache, std::size_t i) {
   return entry.substr(0, entry.find('='));
 }
 
+// True when the key of entry ("key=value") sorts before key, in the byte
+// order of string_view, without measuring the entry first.
+bool entry_key_before(const char* entry, std::string_view key) {
+  for (std::size_t i = 0;; ++i) {
+    char c = entry[i];
+    bool entry_ends = c == '=' || c == '\0';
+    if (i == key.size() || entry_ends) return entry_ends && i < key.size();
+    if (c != key[i]) return static_cast<unsigned char>(c) < static_cast<unsigned char>(key[i]);
+  }
+}
+
 // Position in the index of key, or of the first key after it.
 std::size_t index_of(const Cache& cache, std::string_view key) {
-  const std::uint32_t* it = std::lower_bound(
-      cache.index, cache.index + cache.count, key, [&](const std::uint32_t& off, std::string_view k) {
-        return key_at(cache, static_cast<std::size_t>(&off - cache.index)) < k;
-      });
+  const std::uint32_t* it =
+      std::lower_bound(cache.index, cache.index + cache.count, key,
+                       [&](std::uint32_t off, std::string_view k) { return entry_key_before(cache.payload + off, k); });
   return static_cast<std::size_t>(it - cache.index);
 }
 

@@ -24,12 +24,10 @@ LockedLines::LockedLines(const char* router_path) {
   }
 }
 
-LockedLines::~LockedLines() {
-  if (fd_.valid()) flock(fd_.get(), LOCK_UN);
-}
+// The lock ends when fd_ closes (no other descriptor shares the open file).
+LockedLines::~LockedLines() = default;
 
 void LockedLines::rewrite(const std::string& text) {
   if (!fd_.valid() || ftruncate(fd_.get(), 0) != 0) return;
-  lseek(fd_.get(), 0, SEEK_SET);
-  write_full(fd_.get(), text.data(), text.size());
+  pwrite_full(fd_.get(), text.data(), text.size(), 0);
 }
