@@ -14,7 +14,11 @@ LockedLines::LockedLines(const char* router_path) {
   std::string text;
   char buf[4096];
   ssize_t n;
-  while ((n = ::read(fd_.get(), buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+  // A regular file reads short only at its end: no read just to see the end.
+  while ((n = ::read(fd_.get(), buf, sizeof buf)) > 0) {
+    text.append(buf, static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) < sizeof buf) break;
+  }
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
