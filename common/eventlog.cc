@@ -20,6 +20,13 @@ void put_le32(unsigned char* out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
+// The simulated device file holds up to twice the log before it drops the
+// oldest records, so that the rewrite of the whole file comes once in 1024
+// writes and not at every write of a full log; a read delivers the newest
+// kEventLogMaxRecords (gwlog_read.cc). The router's device (a character
+// device, size 0) takes every record at offset 0.
+constexpr std::size_t kFileRecords = 2 * kEventLogMaxRecords;
+
 }  // namespace
 
 int orlinWriteLog(const char* text, int length, unsigned int category) {
@@ -41,12 +48,12 @@ int orlinWriteLog(const char* text, int length, unsigned int category) {
   if (fstat(fd.get(), &st) != 0) return -1;
   std::size_t records = static_cast<std::size_t>(st.st_size) / kEventLogRecordSize;
   int result = 0;
-  if (records < kEventLogMaxRecords) {
-    if (lseek(fd.get(), static_cast<off_t>(records * kEventLogRecordSize), SEEK_SET) < 0 ||
-        write_full(fd.get(), record.data(), record.size()) != static_cast<ssize_t>(record.size()))
+  if (records < kFileRecords) {
+    if (pwrite_full(fd.get(), record.data(), record.size(), static_cast<off_t>(records * kEventLogRecordSize)) !=
+        static_cast<ssize_t>(record.size()))
       result = -1;
   } else {
-    // Full: drop the oldest record, like the ring the kernel keeps.
+    // Full: keep the newest records, like the ring the kernel keeps.
     std::vector<unsigned char> kept((kEventLogMaxRecords - 1) * kEventLogRecordSize);
     off_t from = static_cast<off_t>((records - (kEventLogMaxRecords - 1)) * kEventLogRecordSize);
     if (lseek(fd.get(), from, SEEK_SET) < 0 || read_full(fd.get(), kept.data(), kept.size()) != static_cast<ssize_t>(kept.size()))
@@ -56,6 +63,6 @@ int orlinWriteLog(const char* text, int length, unsigned int category) {
         write_full(fd.get(), kept.data(), kept.size()) != static_cast<ssize_t>(kept.size()))
       result = -1;
   }
-  flock(fd.get(), LOCK_UN);
+  // The lock ends with the close.
   return result;
 }

@@ -13,7 +13,8 @@ int orlinWriteLog(const char* text, int length, unsigned int category);
 // close it with close(2)); one read of up to size bytes then delivers whole
 // records and returns how many it delivered, negative on an error. The
 // router's device answers a read with the record count; the simulated
-// router's device is a plain file of records.
+// router's device is a plain file of records, of which a read delivers the
+// newest.
 int platform_gwlog_open();
 int platform_gwlog_read(int fd, unsigned char* records, std::size_t size);
 

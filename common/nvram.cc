@@ -54,6 +54,7 @@ struct Cache {
   char payload[kPayloadCapacity];
   std::uint32_t index[kMaxEntries];  // offsets of the entries, in key order
   std::size_t count = 0;
+  std::size_t len = 0;  // payload bytes, the final NUL included
 };
 
 int g_fd = -1;
@@ -258,65 +259,177 @@ bool open_running_store() {
   return true;
 }
 
+std::size_t entry_end(const Cache& cache, std::size_t i) {
+  return cache.index[i] + std::strlen(cache.payload + cache.index[i]) + 1;
+}
+
+// Indexes the entries and sets len to end just after them, so that the
+// cache is a well-formed payload even when the slot was not.
 void build_index(Cache& cache, std::size_t len) {
   cache.count = 0;
   nvarea::for_each(cache.payload, len, [&](std::string_view k, std::string_view) {
     cache.index[cache.count++] = static_cast<std::uint32_t>(k.data() - cache.payload);
     return cache.count < kMaxEntries;
   });
+  std::size_t end = cache.count > 0 ? entry_end(cache, cache.count - 1) : 0;
+  if (end == kPayloadCapacity) end = cache.index[--cache.count];  // no room left for the final NUL
+  cache.payload[end] = '\0';
+  cache.len = end + 1;
 }
 
-// Brings this process's cache up to the shared generation.
-const Cache* current_cache() {
-  if (!open_running_store()) return nullptr;
-  std::uint32_t generation = load_acquire(control()->generation);
-  if (g_current >= 0 && generation == g_cached_generation) return &g_cache[g_current];
+// Copies the active slot into the cache that is not current and makes it
+// current. The caller holds the store's lock.
+const Cache* refresh_cache_locked() {
   int next = (g_current == 0) ? 1 : 0;
   Cache& cache = g_cache[next];
-  {
-    FileLock lock(g_fd, LOCK_SH);
-    generation = load_acquire(control()->generation);
-    const std::uint8_t* area = slot(load_acquire(control()->active));
-    std::size_t len = nvarea::load_le32(area + 8);
-    if (len == 0 || len > kPayloadCapacity) len = 0;
-    std::memcpy(cache.payload, area + kHeaderSize, len);
-    if (len == 0) len = nvarea::init_payload(cache.payload);
-    build_index(cache, len);
-  }
+  std::uint32_t generation = load_acquire(control()->generation);
+  const std::uint8_t* area = slot(load_acquire(control()->active));
+  std::size_t len = nvarea::load_le32(area + 8);
+  if (len == 0 || len > kPayloadCapacity) len = 0;
+  std::memcpy(cache.payload, area + kHeaderSize, len);
+  if (len == 0) len = nvarea::init_payload(cache.payload);
+  cache.payload[len - 1] = '\0';
+  build_index(cache, len);
   g_current = next;
   g_cached_generation = generation;
   return &cache;
 }
 
-const char* lookup(const Cache& cache, std::string_view key) {
-  const std::uint32_t* begin = cache.index;
-  const std::uint32_t* end = cache.index + cache.count;
-  auto key_at = [&](std::uint32_t off) {
-    std::string_view entry(cache.payload + off);
-    return entry.substr(0, entry.find('='));
-  };
+bool cache_is_current() {
+  return g_current >= 0 && load_acquire(control()->generation) == g_cached_generation;
+}
+
+// Brings this process's cache up to the shared generation.
+const Cache* current_cache() {
+  if (!open_running_store()) return nullptr;
+  if (cache_is_current()) return &g_cache[g_current];
+  FileLock lock(g_fd, LOCK_SH);
+  return refresh_cache_locked();
+}
+
+std::string_view key_at(const Cache& cache, std::size_t i) {
+  std::string_view entry(cache.payload + cache.index[i]);
+  return entry.substr(0, entry.find('='));
+}
+
+// True when the key of entry ("key=value") sorts before key, in the byte
+// order of string_view, without measuring the entry first.
+bool entry_key_before(const char* entry, std::string_view key) {
+  for (std::size_t i = 0;; ++i) {
+    char c = entry[i];
+    bool entry_ends = c == '=' || c == '\0';
+    if (i == key.size() || entry_ends) return entry_ends && i < key.size();
+    if (c != key[i]) return static_cast<unsigned char>(c) < static_cast<unsigned char>(key[i]);
+  }
+}
+
+// Position in the index of key, or of the first key after it.
+std::size_t index_of(const Cache& cache, std::string_view key) {
   const std::uint32_t* it =
-      std::lower_bound(begin, end, key, [&](std::uint32_t off, std::string_view k) { return key_at(off) < k; });
-  if (it == end || key_at(*it) != key) return nullptr;
-  return cache.payload + *it + key.size() + 1;
+      std::lower_bound(cache.index, cache.index + cache.count, key,
+                       [&](std::uint32_t off, std::string_view k) { return entry_key_before(cache.payload + off, k); });
+  return static_cast<std::size_t>(it - cache.index);
+}
+
+const char* lookup(const Cache& cache, std::string_view key) {
+  std::size_t i = index_of(cache, key);
+  if (i == cache.count || key_at(cache, i) != key) return nullptr;
+  return cache.payload + cache.index[i] + key.size() + 1;
+}
+
+// Writes into to (which may be from itself) the payload and index of from
+// with key set to value ("" removes it): the entries before and after key
+// are moved as they are, and the offsets after it shift by the change in
+// length. False, with to unchanged, when the result would not fit.
+bool splice(const Cache& from, Cache& to, std::string_view key, std::string_view value) {
+  std::size_t i = index_of(from, key);
+  std::size_t found = (i < from.count && key_at(from, i) == key) ? 1 : 0;
+  std::size_t added = value.empty() ? 0 : 1;
+  std::size_t pos = i < from.count ? from.index[i] : from.len - 1;
+  std::size_t old_size = found != 0 ? entry_end(from, i) - pos : 0;
+  std::size_t new_size = added != 0 ? key.size() + 1 + value.size() + 1 : 0;
+  std::size_t len = from.len - old_size + new_size;
+  std::size_t count = from.count - found + added;
+  if (len > kPayloadCapacity || count > kMaxEntries) return false;
+  std::size_t after = from.count - i - found;
+  if (&to != &from) {
+    std::memcpy(to.payload, from.payload, pos);
+    std::memcpy(to.index, from.index, i * sizeof to.index[0]);
+  }
+  std::memmove(to.payload + pos + new_size, from.payload + pos + old_size, from.len - pos - old_size);
+  std::memmove(to.index + i + added, from.index + i + found, after * sizeof to.index[0]);
+  auto shift = static_cast<std::uint32_t>(new_size - old_size);  // modulo 2^32, may be "negative"
+  for (std::size_t k = i + added; k < i + added + after; ++k) to.index[k] += shift;
+  if (added != 0) {
+    nvarea::append_entry(to.payload, pos, pos + new_size + 1, key, value);
+    to.index[i] = static_cast<std::uint32_t>(pos);
+  }
+  to.count = count;
+  to.len = len;
+  return true;
 }
 
 constexpr int kStoreUnavailable = -1;
 constexpr int kNoRoom = -2;
 
-// Publishes the area in the inactive slot, written by fill(area) -> payload length.
+// Where the bytes of an inactive slot that may not be zero end: its
+// payload length when it holds a sealed area, else the whole slot.
+std::size_t dirty_end(const std::uint8_t* area) {
+  std::size_t len = nvarea::load_le32(area + 8);
+  bool sealed = std::memcmp(area, nvarea::kMagic, 4) == 0 && nvarea::load_le32(area + 4) == nvarea::kVersion;
+  return sealed && len <= kPayloadCapacity ? len : kPayloadCapacity;
+}
+
+// Publishes the area in the inactive slot, written by fill(area) -> payload
+// length. The caller holds the store's exclusive lock. Each slot's tail is
+// zero beyond its length, so only the bytes between the new and the old
+// length are cleared; the length field says "whole slot" while the payload
+// is written, so a writer killed there leaves nothing uncleared for the next.
+template <typename Fill>
+int publish_locked(Fill&& fill) {
+  std::uint32_t active = load_acquire(control()->active);
+  std::uint8_t* target = slot(active ^ 1u);
+  std::size_t dirty = dirty_end(target);
+  nvarea::store_le32(target + 8, static_cast<std::uint32_t>(kPayloadCapacity));
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::size_t len = fill(slot(active), target);
+  if (len == 0) {
+    nvarea::store_le32(target + 8, static_cast<std::uint32_t>(dirty));
+    return kNoRoom;
+  }
+  nvarea::seal_running(target, len, std::max(dirty, len));
+  store_release(control()->active, active ^ 1u);
+  store_release(control()->generation, load_acquire(control()->generation) + 1);
+  return 0;
+}
+
 template <typename Fill>
 int publish(Fill&& fill) {
   if (!open_running_store()) return kStoreUnavailable;
   FileLock lock(g_fd, LOCK_EX);
-  std::uint32_t active = load_acquire(control()->active);
-  std::uint8_t* target = slot(active ^ 1u);
-  std::size_t len = fill(slot(active), target);
-  if (len == 0) return kNoRoom;
-  nvarea::seal(target, len);
-  store_release(control()->active, active ^ 1u);
-  store_release(control()->generation, load_acquire(control()->generation) + 1);
-  return 0;
+  return publish_locked(fill);
+}
+
+// Sets key from this process's cache (brought up to date first, under the
+// lock) and keeps the result as the new cache, so the writer needs no
+// re-read; other processes see the generation move as before. The new cache
+// goes into the buffer that is not current (refreshed in place when the
+// refresh took that buffer), so a value returned before stays valid.
+int publish_set(std::string_view key, std::string_view value) {
+  if (!open_running_store()) return kStoreUnavailable;
+  FileLock lock(g_fd, LOCK_EX);
+  bool was_current = cache_is_current();
+  if (!was_current) refresh_cache_locked();
+  Cache& from = g_cache[g_current];
+  Cache& to = was_current ? g_cache[g_current ^ 1] : from;
+  if (!splice(from, to, key, value)) return kNoRoom;
+  int rc = publish_locked([&](const std::uint8_t*, std::uint8_t* target) {
+    std::memcpy(target + kHeaderSize, to.payload, to.len);
+    return to.len;
+  });
+  g_current = static_cast<int>(&to - g_cache);
+  g_cached_generation = load_acquire(control()->generation);
+  return rc;
 }
 
 bool write_committed(const std::uint8_t* area) {
@@ -359,11 +472,7 @@ int zeloNvramConfig_set(const char* key, const char* value) {
   }
   if (value == nullptr) value = "";
   if (std::strcmp(zeloNvramConfig_get(key), value) == 0) return 0;
-  int rc = publish([&](const std::uint8_t* from, std::uint8_t* to) {
-    std::size_t len = nvarea::load_le32(from + 8);
-    return nvarea::apply_set(reinterpret_cast<const char*>(from + kHeaderSize), len,
-                             reinterpret_cast<char*>(to + kHeaderSize), kPayloadCapacity, key, value);
-  });
+  int rc = publish_set(key, value);
   if (rc == kNoRoom) log_store("refused (no room)", key);
   else if (rc != 0) log_store("refused (store unavailable)", key);
   return rc == 0 ? 0 : -1;
@@ -394,6 +503,7 @@ int zeloNvramConfig_save() {
     return 0;
   }
   std::memcpy(g_scratch, slot(load_acquire(control()->active)), kAreaSize);
+  nvarea::stamp_crc(g_scratch);
   if (!write_committed(g_scratch)) {
     log_store("commit failed", nvram::kCommittedPath);
     return -1;

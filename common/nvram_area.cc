@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -40,12 +41,26 @@ void store_le32(std::uint8_t* p, std::uint32_t v) {
 }
 
 void seal(std::uint8_t* area, std::size_t payload_len) {
+  seal_running(area, payload_len, kPayloadCapacity);
+  stamp_crc(area);
+}
+
+void seal_running(std::uint8_t* area, std::size_t payload_len, std::size_t dirty_end) {
+  if (dirty_end > payload_len)
+    std::memset(area + kHeaderSize + payload_len, 0, std::min(dirty_end, kPayloadCapacity) - payload_len);
+  // The length goes in last: until then the slot keeps the length its
+  // writer left, which must cover every byte that is not zero.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   std::memcpy(area, kMagic, 4);
   store_le32(area + 4, kVersion);
-  store_le32(area + 8, static_cast<std::uint32_t>(payload_len));
-  store_le32(area + 12, crc32(area + kHeaderSize, payload_len));
+  store_le32(area + 12, 0);
   std::memset(area + 16, 0, kHeaderSize - 16);
-  std::memset(area + kHeaderSize + payload_len, 0, kPayloadCapacity - payload_len);
+  store_le32(area + 8, static_cast<std::uint32_t>(payload_len));
+}
+
+void stamp_crc(std::uint8_t* area) {
+  std::size_t len = std::min<std::size_t>(load_le32(area + 8), kPayloadCapacity);
+  store_le32(area + 12, crc32(area + kHeaderSize, len));
 }
 
 namespace {

@@ -13,6 +13,10 @@
 //
 // The layout has no host-dependent field, so ARM and x86 builds produce the
 // same bytes for the same settings.
+//
+// A slot of the running store never leaves RAM, so its CRC field stays 0
+// there (seal_running); the area gets its CRC when it is committed
+// (stamp_crc), which makes it byte-identical to seal of the same payload.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -36,6 +40,14 @@ void store_le32(std::uint8_t* p, std::uint32_t v);
 // Writes the header for a payload already at area + kHeaderSize and zeroes
 // the rest of the area.
 void seal(std::uint8_t* area, std::size_t payload_len);
+
+// seal for a running slot whose bytes past dirty_end are zero already:
+// zeroes [payload end, dirty_end) only, then writes the header with a CRC
+// field of 0, the length last.
+void seal_running(std::uint8_t* area, std::size_t payload_len, std::size_t dirty_end);
+
+// Fills the CRC field of an area whose header and payload are in place.
+void stamp_crc(std::uint8_t* area);
 
 // Payload length of a well-formed area, 0 when the area is not valid:
 // magic, version, length and CRC check out, and the payload is a list of

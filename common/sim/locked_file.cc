@@ -14,7 +14,11 @@ LockedLines::LockedLines(const char* router_path) {
   std::string text;
   char buf[4096];
   ssize_t n;
-  while ((n = ::read(fd_.get(), buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+  // A regular file reads short only at its end: no read just to see the end.
+  while ((n = ::read(fd_.get(), buf, sizeof buf)) > 0) {
+    text.append(buf, static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) < sizeof buf) break;
+  }
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
@@ -24,12 +28,10 @@ LockedLines::LockedLines(const char* router_path) {
   }
 }
 
-LockedLines::~LockedLines() {
-  if (fd_.valid()) flock(fd_.get(), LOCK_UN);
-}
+// The lock ends when fd_ closes (no other descriptor shares the open file).
+LockedLines::~LockedLines() = default;
 
 void LockedLines::rewrite(const std::string& text) {
   if (!fd_.valid() || ftruncate(fd_.get(), 0) != 0) return;
-  lseek(fd_.get(), 0, SEEK_SET);
-  write_full(fd_.get(), text.data(), text.size());
+  pwrite_full(fd_.get(), text.data(), text.size(), 0);
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/fdutil.h"
 #include "common/gwapi.h"
 #include "common/nvram.h"
 #include "common/router_root.h"
@@ -326,23 +327,30 @@ bool write_at(int fd, const unsigned char* bytes, std::size_t len, off_t at) {
 void portmap_save() {
   static PortmapImage image;
   static WrittenTable written;
+  // Kept open while the path still names the file as this process left it
+  // (the identity check of WrittenTable): a change then costs a stat, the
+  // write and the fstat that records the file's new look.
+  static UniqueFd kept;
   portmap_serialize(image);
   router::Path path(kPortmapFile);
-  int fd = path.ok() ? open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666) : -1;
-  if (fd < 0) {
+  struct stat now {};
+  bool in_place = kept.valid() && path.ok() && stat(path, &now) == 0 && written.still_on(now);
+  if (!in_place) kept.reset(path.ok() ? open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666) : -1);
+  if (!kept.valid()) {
+    written.known = false;
     dbg_print(3, "%s\n", kPortmapFile);
     return;
   }
-  struct stat now {};
-  bool in_place = fstat(fd, &now) == 0 && written.still_on(now);
   std::size_t first = 0, last = image.size();
   if (in_place) changed_range(written.image, image, &first, &last);
   // A file this process did not leave as it is gets the whole table again.
+  int fd = kept.get();
   bool ok = (in_place || ftruncate(fd, 0) == 0) && write_at(fd, image.data() + first, last - first, first);
   written.known = ok && fstat(fd, &written.after) == 0;
   if (written.known) written.image = image;
-  if (!ok) dbg_print(3, "Write portmapTable data faile!!\n");
-  if (close(fd) != 0) dbg_print(3, "Write portmapTable data faile!!\n");
+  if (ok) return;
+  dbg_print(3, "Write portmapTable data faile!!\n");
+  kept.reset();
 }
 
 int add_port_mapping(int protocol, int remote_host, int external_port, std::uint32_t internal_client,

@@ -96,6 +96,15 @@ void copy_cut(char* dst, std::size_t size, const char* src, std::size_t len) {
   dst[len] = '\0';
 }
 
+// out = prefix + name + suffix; out holds all three (snprintf cost a
+// thousand instructions a tag here, several tags an argument).
+void make_tag(char* out, std::string_view prefix, std::string_view name, std::string_view suffix) {
+  std::memcpy(out, prefix.data(), prefix.size());
+  std::memcpy(out + prefix.size(), name.data(), name.size());
+  std::memcpy(out + prefix.size() + name.size(), suffix.data(), suffix.size());
+  out[prefix.size() + name.size() + suffix.size()] = '\0';
+}
+
 void write_reply(char* reply, std::size_t size, const char* status_headers, const char* body) {
   std::snprintf(reply, size, "%s", status_headers);
   char line[128];
@@ -136,7 +145,7 @@ const char* parse_argument(const char* lt, int index, int* error) {
   entry.in_use = 1;
 
   char closing[kSoapTextSize + 4];
-  std::snprintf(closing, sizeof closing, "</%s>", entry.name);
+  make_tag(closing, "</", entry.name, ">");
   if (const char* c = std::strstr(lt, closing)) return c + std::strlen(closing);
   if (const char* c = std::strstr(lt, "/>")) return c + 2;
   dbg_print(3, "Error not SOAP Object(%s).\n", entry.name);
@@ -170,20 +179,20 @@ const char* find_token_get_val(const char* text, const char* const* starts, cons
 }
 
 void findtok(const char* text, const char* name, char* out) {
-  char cut[1021];
-  std::snprintf(cut, sizeof cut, "%s", name);
-  char open[sizeof cut + 3];
-  char closing[sizeof cut + 4];
-  std::snprintf(open, sizeof open, "<%s>", cut);
-  std::snprintf(closing, sizeof closing, "</%s>", cut);
+  constexpr std::size_t kCut = 1020;
+  std::string_view cut(name, strnlen(name, kCut));
+  char open[kCut + 3];
+  char closing[kCut + 4];
+  make_tag(open, "<", cut, ">");
+  make_tag(closing, "</", cut, ">");
   out[0] = '\0';
   if (std::strstr(text, open) != nullptr) {
     const char* starts[] = {open, ""};
     find_token_get_val(text, starts, closing, out, kSoapTextSize);
   } else if (std::strstr(text, closing) != nullptr) {
     // An opening tag with attributes: "<Name" ... ">".
-    char open_start[sizeof cut + 2];
-    std::snprintf(open_start, sizeof open_start, "<%s", cut);
+    char open_start[kCut + 2];
+    make_tag(open_start, "<", cut, "");
     const char* starts[] = {open_start, ">", ""};
     find_token_get_val(text, starts, closing, out, kSoapTextSize);
   }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -241,6 +242,132 @@ TEST(NvramStore, SetThatNoLongerFitsIsRefusedAndNothingIsLost) {
   ASSERT_EQ(zeloNvramConfig_save(), 0);
   reboot_store(r);
   EXPECT_EQ(zeloNvramConfig_get(("fill_" + std::to_string(stored - 1)).c_str()), big);
+}
+
+// The running store file: control block, then the two slots.
+constexpr std::size_t kSlotOffset = 4096;
+
+std::string running_slot(TempRouter& r, int n) {
+  return r.read_file(nvram::kRunningPath).substr(kSlotOffset + n * nvarea::kAreaSize, nvarea::kAreaSize);
+}
+
+// Bytes of an area past its payload that are not zero.
+std::size_t stray_tail_bytes(const std::string& area) {
+  std::size_t len = nvarea::load_le32(reinterpret_cast<const std::uint8_t*>(area.data()) + 8);
+  std::size_t stray = 0;
+  for (std::size_t i = nvarea::kHeaderSize + len; i < area.size(); ++i) stray += area[i] != '\0';
+  return stray;
+}
+
+// What a fresh seal of these settings gives.
+std::string sealed_area(const std::map<std::string, std::string>& settings) {
+  std::string area(nvarea::kAreaSize, 'x');
+  auto* bytes = reinterpret_cast<std::uint8_t*>(area.data());
+  char* payload = area.data() + nvarea::kHeaderSize;
+  std::size_t len = 0;
+  for (const auto& [k, v] : settings) len = nvarea::append_entry(payload, len, nvarea::kPayloadCapacity, k, v);
+  payload[len++] = '\0';
+  nvarea::seal(bytes, len);
+  return area;
+}
+
+// Sets through the store and into the model; "" removes.
+void set_both(std::map<std::string, std::string>& model, const std::string& key, const std::string& value) {
+  ASSERT_EQ(zeloNvramConfig_set(key.c_str(), value.c_str()), 0) << key;
+  if (value.empty()) model.erase(key);
+  else model[key] = value;
+}
+
+TEST(NvramStore, SaveAfterManySetsIsAFreshSealOfTheSameSettings) {
+  TempRouter r;
+  std::map<std::string, std::string> model;
+  nvram::for_each([](std::string_view k, std::string_view v, void* m) {
+    (*static_cast<std::map<std::string, std::string>*>(m))[std::string(k)] = std::string(v);
+  }, &model);
+  // Inserts before, between and after existing keys, replacements that
+  // grow and shrink, removals, and a long value that goes again, so each
+  // slot is written after holding a longer area.
+  const std::vector<std::pair<std::string, std::string>> steps = {
+      {"m", "1"},          {"a", "first"},   {"z", "last"},       {"long", std::string(20000, 'L')},
+      {"m", "grown value"}, {"a", ""},        {"long", "short"},   {"b", "2"},
+      {"long", ""},         {"m", "m"},       {"zz", "after z"},   {"0", "before all"},
+      {"z", ""},            {"upnp_portmap_entry", "1"},            {"upnp_portmap_entry", "0"}};
+  for (const auto& [k, v] : steps) {
+    set_both(model, k, v);
+    for (const auto& [mk, mv] : model) ASSERT_EQ(zeloNvramConfig_get(mk.c_str()), mv) << "after " << k;
+  }
+  for (int n : {0, 1}) EXPECT_EQ(stray_tail_bytes(running_slot(r, n)), 0u) << "slot " << n;
+  ASSERT_EQ(zeloNvramConfig_save(), 0);
+  std::string committed = r.read_file(nvram::kCommittedPath);
+  EXPECT_NE(nvarea::validate(reinterpret_cast<const std::uint8_t*>(committed.data())), 0u);
+  EXPECT_TRUE(committed == sealed_area(model)) << "committed area differs from a fresh seal";
+  reboot_store(r);
+  for (const auto& [k, v] : model) EXPECT_EQ(zeloNvramConfig_get(k.c_str()), v) << k;
+}
+
+// Another process's sets reach a writer whose own cache is older, and the
+// writer's sets reach the other one, in every order of the two.
+TEST(NvramStore, SetsFromTwoProcessesInterleavedAreAllSeen) {
+  TempRouter r;
+  zeloNvramConfig_set("p0", "start");
+  int to_child[2], to_parent[2];
+  ASSERT_EQ(pipe(to_child), 0);
+  ASSERT_EQ(pipe(to_parent), 0);
+  constexpr int kRounds = 6;
+  pid_t pid = fork();
+  if (pid == 0) {
+    int bad = 0;
+    char c;
+    for (int i = 0; i < kRounds; ++i) {
+      if (read(to_child[0], &c, 1) != 1) _exit(90);
+      // Round i: the parent has set "p<i>"; this set comes from a cache
+      // that has not seen it yet.
+      zeloNvramConfig_set(("c" + std::to_string(i)).c_str(), std::to_string(i).c_str());
+      bad += std::string(zeloNvramConfig_get(("p" + std::to_string(i)).c_str())) != std::to_string(i);
+      if (i % 2 == 1) zeloNvramConfig_set("shared", ("child " + std::to_string(i)).c_str());
+      if (write(to_parent[1], "c", 1) != 1) _exit(91);
+    }
+    _exit(bad);
+  }
+  char c;
+  for (int i = 0; i < kRounds; ++i) {
+    zeloNvramConfig_set(("p" + std::to_string(i)).c_str(), std::to_string(i).c_str());
+    ASSERT_EQ(write(to_child[1], "p", 1), 1);
+    ASSERT_EQ(read(to_parent[0], &c, 1), 1);
+    // Every other round the parent sets before it reads: its cache is
+    // behind the child's sets when it writes.
+    if (i % 2 == 0) zeloNvramConfig_set("shared", ("parent " + std::to_string(i)).c_str());
+    for (int k = 0; k <= i; ++k) {
+      EXPECT_STREQ(zeloNvramConfig_get(("c" + std::to_string(k)).c_str()), std::to_string(k).c_str()) << i;
+      EXPECT_STREQ(zeloNvramConfig_get(("p" + std::to_string(k)).c_str()), std::to_string(k).c_str()) << i;
+    }
+    std::string shared = zeloNvramConfig_get("shared");
+    EXPECT_EQ(shared, i % 2 == 0 ? "parent " + std::to_string(i) : "child " + std::to_string(i)) << i;
+  }
+  EXPECT_EQ(wait_child(pid), 0) << "the child missed sets of the parent";
+  for (int fd : {to_child[0], to_child[1], to_parent[0], to_parent[1]}) close(fd);
+}
+
+// A writer killed while it wrote the inactive slot leaves stray bytes past
+// any payload and the length field at the whole slot; the next set there
+// clears them.
+TEST(NvramStore, SlotLeftByAKilledWriterIsClearedByTheNextSet) {
+  TempRouter r;
+  std::map<std::string, std::string> model;
+  set_both(model, "a", "1");
+  set_both(model, "b", "2");
+  std::string file = r.read_file(nvram::kRunningPath);
+  std::uint32_t active = 0;
+  std::memcpy(&active, file.data() + 8, 4);
+  std::size_t inactive = kSlotOffset + (active ^ 1u) * nvarea::kAreaSize;
+  for (std::size_t i = nvarea::kHeaderSize; i < nvarea::kAreaSize; i += 997) file[inactive + i] = 'G';
+  nvarea::store_le32(reinterpret_cast<std::uint8_t*>(file.data()) + inactive + 8,
+                     static_cast<std::uint32_t>(nvarea::kPayloadCapacity));
+  r.write_file(nvram::kRunningPath, file);
+  set_both(model, "c", "3");
+  for (int n : {0, 1}) EXPECT_EQ(stray_tail_bytes(running_slot(r, n)), 0u) << "slot " << n;
+  ASSERT_EQ(zeloNvramConfig_save(), 0);
+  EXPECT_TRUE(r.read_file(nvram::kCommittedPath) == sealed_area(model));
 }
 
 // A writer killed in the middle of saves never leaves a torn committed area.
