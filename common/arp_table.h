@@ -8,7 +8,8 @@
 //
 // The simulated router produces the file from its ARP cache "/sim/arp.tbl"
 // ("IP MAC" lines, the same table its arp program prints) whenever that
-// table has changed.
+// table has changed, and reads the file only when it has changed: its
+// stream reads a copy that stays valid until the next call.
 std::FILE* platform_open_arp_table();
 
 inline constexpr const char* kArpTablePath = "/proc/net/arp";

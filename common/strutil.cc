@@ -13,6 +13,11 @@ constexpr int lower(char c) {
   return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
 }
 
+constexpr int upper(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return u >= 'a' && u <= 'z' ? u - ('a' - 'A') : u;
+}
+
 }  // namespace
 
 bool parse_ipv4_quad(const char* text, std::uint32_t* value) {
@@ -42,12 +47,13 @@ bool parse_ipv4_quad(const char* text, std::uint32_t* value) {
 char* stristr(const char* text, const char* pattern) {
   if (text == nullptr || pattern == nullptr) return nullptr;
   if (*pattern == '\0') return const_cast<char*>(text);
-  const int first = lower(*pattern);
-  for (const char* t = text; *t != '\0'; ++t) {
-    if (lower(*t) != first) continue;
-    const char* a = t;
-    const char* b = pattern;
-    while (*a != '\0' && *b != '\0' && lower(*a) == lower(*b)) {
+  // Only the first character, in either case, can start a match: strcspn
+  // goes from one such place to the next much faster than a byte loop.
+  const char starts[] = {static_cast<char>(lower(*pattern)), static_cast<char>(upper(*pattern)), '\0'};
+  for (const char* t = text + std::strcspn(text, starts); *t != '\0'; t += 1 + std::strcspn(t + 1, starts)) {
+    const char* a = t + 1;
+    const char* b = pattern + 1;
+    while (*b != '\0' && lower(*a) == lower(*b)) {
       ++a;
       ++b;
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/router_root.h"
+#include "common/sim/file_text_cache.h"
 
 namespace {
 
@@ -14,15 +15,9 @@ bool newer_or_same(const struct stat& a, const struct stat& b) {
   return a.st_mtim.tv_nsec >= b.st_mtim.tv_nsec;
 }
 
-// Rewrites the kernel file from the sim's cache when the cache is at least as
-// new (equal stamps are rewritten: a change within one tick is not missed).
-void refresh_from_sim_cache(const char* table) {
+// Writes the kernel file from the sim's cache.
+void rewrite_from_sim_cache(const char* table) {
   router::Path cache(kSimArpCache);
-  struct stat cache_st {};
-  if (!cache.ok() || ::stat(cache, &cache_st) != 0) return;
-  struct stat table_st {};
-  if (::stat(table, &table_st) == 0 && !newer_or_same(cache_st, table_st)) return;
-
   std::FILE* in = std::fopen(cache, "re");
   if (in == nullptr) return;
   router::Path dir("/proc/net");
@@ -47,11 +42,32 @@ void refresh_from_sim_cache(const char* table) {
   else std::remove(tmp);
 }
 
+// Brings the kernel file up to date with the sim's cache; false when there
+// is no kernel file, else st is its stat. The file is written again when the
+// cache is at least as new (equal stamps too: a change within one tick is
+// not missed).
+bool refresh_from_sim_cache(const char* table, struct stat* st) {
+  bool table_exists = ::stat(table, st) == 0;
+  router::Path cache(kSimArpCache);
+  struct stat cache_st {};
+  if (!cache.ok() || ::stat(cache, &cache_st) != 0) return table_exists;
+  if (table_exists && !newer_or_same(cache_st, *st)) return true;
+  rewrite_from_sim_cache(table);
+  return ::stat(table, st) == 0;
+}
+
+// A LAN's table is a few dozen lines; a larger one is read from the file.
+constexpr std::size_t kTableCopySize = 16384;
+
 }  // namespace
 
 std::FILE* platform_open_arp_table() {
   router::Path table(kArpTablePath);
-  if (!table.ok()) return nullptr;
-  refresh_from_sim_cache(table);
-  return std::fopen(table, "re");
+  struct stat st {};
+  if (!table.ok() || !refresh_from_sim_cache(table, &st)) return nullptr;
+  // Read again only when the file changed; the stream reads the copy, which
+  // stays as it is until the next call.
+  static FileTextCache<kTableCopySize> copy;
+  if (!copy.refresh(table, st) || !copy.whole() || copy.length() == 0) return std::fopen(table, "re");
+  return fmemopen(copy.text(), copy.length(), "r");
 }

@@ -14,9 +14,45 @@
 
 #include "common/fdutil.h"
 #include "common/router_root.h"
+#include "common/sim/file_text_cache.h"
 #include "common/trace.h"
 
 namespace {
+
+// The event log stays open between events. O_APPEND with a single write
+// keeps lines from different processes whole, and a log emptied in place
+// is written at its new end. The log is opened again when its path no
+// longer names the open file (removed, replaced, another router root): the
+// open file's inode can't be reused while it is held, so the identity check
+// is exact. Close-on-exec: a started program opens its own.
+class EventLogFile {
+ public:
+  void append(const char* line, std::size_t len) {
+    router::Path path(kSimEventLog);
+    if (!path.ok()) return;
+    struct stat now {};
+    bool same = fd_.valid() && ::stat(path, &now) == 0 && now.st_dev == dev_ && now.st_ino == ino_;
+    if (!same && !reopen(path)) return;
+    write_full(fd_.get(), line, len);
+  }
+
+ private:
+  bool reopen(const char* path) {
+    fd_.reset(::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    struct stat st {};
+    if (!fd_.valid() || ::fstat(fd_.get(), &st) != 0) {
+      fd_.reset();
+      return false;
+    }
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
+    return true;
+  }
+
+  UniqueFd fd_;
+  dev_t dev_ = 0;
+  ino_t ino_ = 0;
+};
 
 void append_event(const char* format, va_list ap) {
   char line[1024];
@@ -27,11 +63,8 @@ void append_event(const char* format, va_list ap) {
   for (std::size_t i = 0; i < len; ++i)
     if (line[i] == '\n' || line[i] == '\r') line[i] = ' ';
   line[len++] = '\n';
-  router::Path path(kSimEventLog);
-  if (!path.ok()) return;
-  // O_APPEND with a single write keeps lines from different processes whole.
-  UniqueFd fd(::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
-  if (fd.valid()) write_full(fd.get(), line, len);
+  static EventLogFile log;
+  log.append(line, len);
 }
 
 }  // namespace
@@ -54,9 +87,7 @@ void platform_trace(const char* format, ...) {
 namespace {
 
 // The settings text as last read. Every process asks for settings many times
-// a request; the file is read again only when it has changed. A file changed
-// within a second before it was read is not trusted: file times are coarse,
-// and a second write in the same tick could keep size and time.
+// a request; the file is read again only when it has changed.
 class SettingsCache {
  public:
   // The whole text, NUL-terminated; null when there is no settings file.
@@ -64,38 +95,12 @@ class SettingsCache {
     router::Path path(kSimSettings);
     struct stat now {};
     if (!path.ok() || ::stat(path, &now) != 0) return nullptr;
-    if (fresh(now)) return text_;
-    return load(path) ? text_ : nullptr;
+    // The sim's settings are a few lines; a larger file's end is not seen.
+    return copy_.refresh(path, now) ? copy_.text() : nullptr;
   }
 
  private:
-  bool fresh(const struct stat& now) const {
-    return valid_ && now.st_dev == seen_.st_dev && now.st_ino == seen_.st_ino && now.st_size == seen_.st_size &&
-           now.st_mtim.tv_sec == seen_.st_mtim.tv_sec && now.st_mtim.tv_nsec == seen_.st_mtim.tv_nsec &&
-           read_at_ > seen_.st_mtim.tv_sec + 1;
-  }
-
-  bool load(const char* path) {
-    valid_ = false;
-    UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
-    if (!fd.valid() || ::fstat(fd.get(), &seen_) != 0) return false;
-    struct timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    read_at_ = now.tv_sec;
-    std::size_t len = 0;
-    for (ssize_t n; len < sizeof text_ - 1 && (n = ::read(fd.get(), text_ + len, sizeof text_ - 1 - len)) > 0;)
-      len += static_cast<std::size_t>(n);
-    text_[len] = '\0';
-    // The sim's settings are a few lines; a file larger than the copy is
-    // read again at every call (and its end is not seen).
-    valid_ = static_cast<off_t>(len) == seen_.st_size;
-    return true;
-  }
-
-  char text_[16384];
-  struct stat seen_ {};
-  time_t read_at_ = 0;
-  bool valid_ = false;
+  FileTextCache<16384> copy_;
 };
 
 }  // namespace

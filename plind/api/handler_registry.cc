@@ -1,6 +1,10 @@
 #include "handler_registry.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "common/nvram.h"
 
@@ -12,25 +16,132 @@ constexpr const char* kPortMappingKeywords = "port_mapping_num port_mapping_info
 constinit std::span<const HandlerEntry> g_installed;
 constinit std::span<const HandlerEntry> g_registry;
 
-}  // namespace
+bool is_port_mapping(const char* keyword) { return std::strstr(kPortMappingKeywords, keyword) != nullptr; }
 
-void sa_installHandlerRegistry(std::span<const HandlerEntry> registry) { g_installed = g_registry = registry; }
-
-std::span<const HandlerEntry> sa_handlerRegistry() { return g_registry; }
-
-void sa_useHandlerRegistry(std::span<const HandlerEntry> registry) {
-  g_registry = registry.empty() ? g_installed : registry;
-}
-
-const HandlerEntry* sa_findHandler(const char* tag_text) {
+// The registry in its fixed order, one row after the other.
+const HandlerEntry* scan_registry(const char* tag_text) {
   int upnp_on = -1;  // read once, and only when a port-mapping row comes up
   for (const auto& entry : g_registry) {
     if (entry.handler == nullptr || std::strstr(tag_text, entry.keyword) == nullptr) continue;
-    if (std::strstr(kPortMappingKeywords, entry.keyword) != nullptr) {
+    if (is_port_mapping(entry.keyword)) {
       if (upnp_on < 0) upnp_on = zeloNvramConfig_match("upnp_turn_on", "1") ? 1 : 0;
       if (upnp_on == 0) continue;
     }
     return &entry;
   }
   return nullptr;
+}
+
+// A shortcut for the usual tag, a single name such as "ap_modelName();".
+// Keywords are names (letters, digits, '_'), so every keyword that occurs
+// in such a tag occurs in its one name; when that name is itself a keyword,
+// the row that serves the tag is known in advance: the first row whose
+// keyword occurs in that keyword. The names are kept in a small hash table
+// built when a registry is installed. Everything else goes through the scan.
+constexpr std::size_t kIndexedRows = 512;
+constexpr std::size_t kSlots = 1024;  // a power of two, twice the rows
+constexpr unsigned short kScan = 0xFFFF;
+
+struct IndexRow {
+  std::string_view keyword;
+  unsigned short serves;  // registry row, or kScan
+};
+
+IndexRow g_index[kIndexedRows];
+std::size_t g_indexed = 0;       // 0: no shortcut
+unsigned short g_slots[kSlots];  // open addressing: index row + 1, 0 empty
+
+constexpr auto kNameChars = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c)
+    table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  return table;
+}();
+
+bool is_name_char(char c) { return kNameChars[static_cast<unsigned char>(c)]; }
+
+bool is_name(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), is_name_char); }
+
+std::size_t first_slot(std::string_view name) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash & (kSlots - 1);
+}
+
+std::size_t next_slot(std::size_t slot) { return (slot + 1) & (kSlots - 1); }
+
+// The first row with a handler whose keyword occurs in keyword; kScan when
+// that row's answer depends on UPnP.
+unsigned short first_row_within(const char* keyword) {
+  for (std::size_t row = 0; row < g_registry.size(); ++row) {
+    const HandlerEntry& entry = g_registry[row];
+    if (entry.handler == nullptr || std::strstr(keyword, entry.keyword) == nullptr) continue;
+    return is_port_mapping(entry.keyword) ? kScan : static_cast<unsigned short>(row);
+  }
+  return kScan;
+}
+
+// Where name is, or the empty slot where it would go.
+std::size_t slot_of(std::string_view name) {
+  std::size_t slot = first_slot(name);
+  while (g_slots[slot] != 0 && g_index[g_slots[slot] - 1].keyword != name) slot = next_slot(slot);
+  return slot;
+}
+
+void build_index() {
+  g_indexed = 0;
+  std::fill(std::begin(g_slots), std::end(g_slots), 0);
+  if (g_registry.size() > kIndexedRows) return;
+  std::size_t n = 0;
+  for (const auto& entry : g_registry) {
+    if (entry.handler == nullptr) continue;
+    if (entry.keyword == nullptr || !is_name(entry.keyword)) {
+      std::fill(std::begin(g_slots), std::end(g_slots), 0);
+      return;
+    }
+    std::size_t slot = slot_of(entry.keyword);
+    if (g_slots[slot] != 0) continue;  // a repeated keyword: its first row serves
+    g_index[n] = {entry.keyword, first_row_within(entry.keyword)};
+    g_slots[slot] = static_cast<unsigned short>(++n);
+  }
+  g_indexed = n;
+}
+
+// The tag's one name, or empty when it has none or more than one.
+std::string_view single_name(const char* tag_text) {
+  const char* p = tag_text;
+  while (*p != '\0' && !is_name_char(*p)) ++p;
+  const char* start = p;
+  while (is_name_char(*p)) ++p;
+  std::string_view name(start, static_cast<std::size_t>(p - start));
+  while (*p != '\0' && !is_name_char(*p)) ++p;
+  return *p == '\0' ? name : std::string_view();
+}
+
+// The row known to serve the tag, or kScan.
+unsigned short indexed_row(const char* tag_text) {
+  if (g_indexed == 0) return kScan;
+  std::string_view name = single_name(tag_text);
+  if (name.empty()) return kScan;
+  std::size_t slot = slot_of(name);
+  return g_slots[slot] != 0 ? g_index[g_slots[slot] - 1].serves : kScan;
+}
+
+}  // namespace
+
+void sa_installHandlerRegistry(std::span<const HandlerEntry> registry) {
+  g_installed = g_registry = registry;
+  build_index();
+}
+
+std::span<const HandlerEntry> sa_handlerRegistry() { return g_registry; }
+
+void sa_useHandlerRegistry(std::span<const HandlerEntry> registry) {
+  g_registry = registry.empty() ? g_installed : registry;
+  build_index();
+}
+
+const HandlerEntry* sa_findHandler(const char* tag_text) {
+  unsigned short row = indexed_row(tag_text);
+  return row != kScan ? &g_registry[row] : scan_registry(tag_text);
 }

@@ -149,9 +149,11 @@ int data2XML(const char* tmpl, char* out, std::size_t out_size, long limit) {
     }
     const char* body = p + kTagOpen.size();
     copy_text(tag, std::min<std::size_t>(sizeof tag, static_cast<std::size_t>(close - body) + 1), body);
+    // The tag is short: a search that knows its length costs less than strstr.
+    std::string_view tag_text(tag);
     expand_tag(tag, value);
-    if (std::strstr(tag, "getSupportFeatureListXML") == nullptr) xmlValueConvert(value, sizeof value);
-    if (std::strstr(tag, "getAttachDeviceTable") != nullptr) {
+    if (tag_text.find("getSupportFeatureListXML") == std::string_view::npos) xmlValueConvert(value, sizeof value);
+    if (tag_text.find("getAttachDeviceTable") != std::string_view::npos) {
       std::size_t n = strnlen(value3, kValue3Size - 1);
       std::memcpy(value, value3, n);
       value[n] = '\0';

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -27,6 +28,7 @@ int http_sockfd = -1;
 namespace {
 
 constexpr int kListenBacklog = 10;
+constexpr long kListenWaitUs = 10L * 1000000;
 constexpr long kIdleWaitUs = 2000000;
 constexpr long kKeepAliveWaitUs = 2050000;
 constexpr int kMaxKeepOpen = 10;
@@ -50,6 +52,31 @@ int wait_readable(int fd, long timeout_us) {
     timeout_us / 1000000, timeout_us % 1000000
   };
   return select(fd + 1, &readable, nullptr, nullptr, &tv);
+}
+
+// The next client from the listen queue, close-on-exec from the start; -1
+// when none is waiting or the accept failed (logged).
+int accept_client(struct sockaddr_in* peer) {
+  socklen_t peer_len = sizeof *peer;
+  int client = accept4(http_sockfd, reinterpret_cast<struct sockaddr*>(peer), &peer_len, SOCK_CLOEXEC);
+  if (client < 0 && errno != EAGAIN && errno != EWOULDBLOCK) dbg_print(2, "\r\nPort 5000 socket accesp failed!!\n");
+  return client;
+}
+
+// The next client. Right after a connection was served, one already queued
+// is taken at once; otherwise the 10-second wait comes first, as always.
+// -1 when the wait ran out or the accept failed.
+int next_client(bool just_served, struct sockaddr_in* peer) {
+  if (just_served) {
+    int queued = accept_client(peer);
+    if (queued >= 0) {
+      plind_run_download_complete();
+      return queued;
+    }
+  }
+  int ready = wait_readable(http_sockfd, kListenWaitUs);
+  plind_run_download_complete();
+  return ready > 0 ? accept_client(peer) : -1;
 }
 
 }  // namespace
@@ -202,21 +229,48 @@ void upnp_setLargeRequestCheck(LargeRequestCheck check) { g_large_request_check 
 
 namespace {
 
-int wait_on_socket(void* ctx, long timeout_us) {
-  int fd = *static_cast<int*>(ctx);
-  fcntl(fd, F_SETFD, FD_CLOEXEC);
-  return wait_readable(fd, timeout_us);
-}
+// The socket is close-on-exec from its accept on (or serve_connection).
+int wait_on_socket(void* ctx, long timeout_us) { return wait_readable(*static_cast<int*>(ctx), timeout_us); }
 
 long receive_from_socket(void* ctx, char* into, std::size_t room) {
   return static_cast<long>(recv(*static_cast<int*>(ctx), into, room, 0));
 }
 
+long receive_waiting_on_socket(void* ctx, char* into, std::size_t room) {
+  long n = static_cast<long>(recv(*static_cast<int*>(ctx), into, room, MSG_DONTWAIT));
+  return (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) ? kNothingWaiting : n;
+}
+
+// client_fd is close-on-exec already.
+void serve_accepted(int client_fd, unsigned int client_addr) {
+  serve_input(ConnectionInput{wait_on_socket, receive_from_socket, &client_fd, receive_waiting_on_socket}, client_fd,
+              client_addr);
+}
+
 }  // namespace
 
 void serve_connection(int client_fd, unsigned int client_addr) {
-  serve_input(ConnectionInput{wait_on_socket, receive_from_socket, &client_fd}, client_fd, client_addr);
+  fcntl(client_fd, F_SETFD, FD_CLOEXEC);
+  serve_accepted(client_fd, client_addr);
 }
+
+namespace {
+
+// The connection's next bytes into room: >0 their count, 0 when the client
+// fell silent for idle_wait or ended its stream, <0 on error. The first read
+// of a connection takes what is already there without a wait.
+long next_bytes(const ConnectionInput& input, bool first_read, long idle_wait, char* into, std::size_t room) {
+  if (first_read && input.receive_waiting != nullptr) {
+    long n = input.receive_waiting(input.ctx, into, room);
+    if (n != kNothingWaiting) return n;
+  }
+  int ready = input.wait(input.ctx, idle_wait);
+  plind_run_download_complete();
+  if (ready <= 0) return ready;
+  return input.receive(input.ctx, into, room);
+}
+
+}  // namespace
 
 void serve_input(const ConnectionInput& input, int client_fd, unsigned int client_addr) {
   int received = 0;
@@ -234,18 +288,12 @@ void serve_input(const ConnectionInput& input, int client_fd, unsigned int clien
     buffer.reset();
     idle_wait = kIdleWaitUs;
   };
+  bool first_read = true;
   for (;;) {
-    int ready = input.wait(input.ctx, idle_wait);
-    plind_run_download_complete();
-    if (ready < 0) return;
-    if (ready == 0) {
-      if (received == 0) return;
-      hand_on_partial();
-      if (close_after_reply) return;
-      continue;
-    }
     char* text = buffer.data();
-    long n = input.receive(input.ctx, text + received, buffer.capacity() - 1 - received);
+    std::size_t room = buffer.capacity() - 1 - static_cast<std::size_t>(received);
+    long n = next_bytes(input, first_read, idle_wait, text + received, room);
+    first_read = false;
     if (n < 0) return;
     if (n == 0) {
       if (received == 0) return;
@@ -293,19 +341,17 @@ void upnp_main() {
     std::exit(1);
   }
   http_sockfd = fd;
+  // Non-blocking, so that a client already queued is taken without a wait
+  // and an accept after the wait never blocks.
+  fcntl(http_sockfd, F_SETFL, fcntl(http_sockfd, F_GETFL) | O_NONBLOCK);
+  bool served = false;
   for (;;) {
-    int ready = wait_readable(http_sockfd, 10L * 1000000);
-    plind_run_download_complete();
-    if (ready <= 0) continue;
     struct sockaddr_in peer {};
-    socklen_t peer_len = sizeof peer;
-    int client = accept4(http_sockfd, reinterpret_cast<struct sockaddr*>(&peer), &peer_len, SOCK_CLOEXEC);
-    if (client < 0) {
-      dbg_print(2, "\r\nPort 5000 socket accesp failed!!\n");
-      continue;
-    }
+    int client = next_client(served, &peer);
+    served = client >= 0;
+    if (client < 0) continue;
     dbg_print(2, "%s(%d):adding client on fd %d\n", "upnp_main", __LINE__, client);
-    serve_connection(client, peer.sin_addr.s_addr);
+    serve_accepted(client, peer.sin_addr.s_addr);
     close(client);
   }
 }

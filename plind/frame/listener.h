@@ -25,7 +25,9 @@ bool check_http_request(const char* text, int* header_len, int* content_len);
 // right after the reply.
 bool request_asks_close(const char* text);
 
-// Serves one accepted connection until it is to be closed.
+// Serves one accepted connection until it is to be closed. The socket is
+// marked close-on-exec first, so that programs started meanwhile don't
+// inherit it.
 void serve_connection(int client_fd, unsigned int client_addr);
 
 // Where a connection's bytes come from: the client socket, or a byte buffer
@@ -37,7 +39,13 @@ struct ConnectionInput {
   // end of the stream, <0 error.
   long (*receive)(void* ctx, char* into, std::size_t room);
   void* ctx;
+  // Optional, for the first read of a connection: the bytes already
+  // waiting, without waiting (results as receive, or kNothingWaiting). A
+  // client usually sends its request right after connecting, so this
+  // spares the wait; with nothing there the wait runs as always.
+  long (*receive_waiting)(void* ctx, char* into, std::size_t room) = nullptr;
 };
+inline constexpr long kNothingWaiting = -2;
 // Serves one connection as serve_connection does, its bytes read from
 // input and its replies sent on reply_sock (see frame/reply_out.h).
 void serve_input(const ConnectionInput& input, int reply_sock, unsigned int client_addr);

@@ -214,3 +214,79 @@ TEST(HandlerRegistry, ServesEveryTemplateTag) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr const char* kRowNames[] = {"abcde", "bcd", "zz_bcd_zz", "port_map", "port_map_ext", "wide"};
+template <int N>
+int named(int, HandlerArgs&, char* value) {
+  std::strcpy(value, kRowNames[N]);
+  return 0;
+}
+
+// Keywords that occur in one another, a row not served yet, and a
+// port-mapping keyword inside a longer one.
+constexpr HandlerEntry kShadowingRegistry[] = {
+    {"abcde", named<0>},    {"bcd", named<1>},          {"abcd", nullptr},   {"zz_bcd_zz", named<2>},
+    {"port_map", named<3>}, {"port_map_ext", named<4>}, {"wide", named<5>},
+};
+
+}  // namespace
+
+TEST(HandlerRegistry, TheRowThatServesATagDependsOnEveryEarlierKeyword) {
+  TempRouter router;
+  sa_useHandlerRegistry(kShadowingRegistry);
+  struct Case {
+    const char* tag;
+    const char* with_upnp;
+    const char* without_upnp;
+  } cases[] = {
+      {"abcde();", "abcde", "abcde"},
+      {"bcd();", "bcd", "bcd"},
+      {"abcd();", "bcd", "bcd"},
+      {"zz_bcd_zz();", "bcd", "bcd"},
+      {"zzabcdezz();", "abcde", "abcde"},
+      {" wide ( zz_bcd_zz ) ;", "bcd", "bcd"},
+      {"wide();", "wide", "wide"},
+      {"port_map_ext();", "port_map", "port_map_ext"},
+      {"port_map();", "port_map", nullptr},
+      {"nothing();", nullptr, nullptr},
+  };
+  for (const char* upnp : {"1", "0"}) {
+    zeloNvramConfig_set("upnp_turn_on", upnp);
+    for (const auto& c : cases) {
+      const HandlerEntry* row = sa_findHandler(c.tag);
+      const char* want = upnp[0] == '1' ? c.with_upnp : c.without_upnp;
+      EXPECT_STREQ(row ? row->keyword : nullptr, want) << c.tag << " upnp " << upnp;
+    }
+  }
+  sa_useHandlerRegistry({});
+}
+
+// plind's own registry: every template tag and every keyword finds the row
+// that a walk through the registry in order finds.
+TEST(HandlerRegistry, LookupAgreesWithTheRegistryOrder) {
+  TempRouter router;
+  auto walk = [](const std::string& tag, bool upnp) -> const HandlerEntry* {
+    for (const auto& row : sa_handlerRegistry()) {
+      if (row.handler == nullptr || tag.find(row.keyword) == std::string::npos) continue;
+      if (!upnp && std::string_view("port_mapping_num port_mapping_info").find(row.keyword) != std::string::npos)
+        continue;
+      return &row;
+    }
+    return nullptr;
+  };
+  std::set<std::string> tags;
+  std::regex tag("<%([^%]*)%>");
+  for (const auto& entry : sa_replyTemplates) {
+    std::string body = entry.body;
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), tag); it != std::sregex_iterator(); ++it)
+      tags.insert((*it)[1]);
+  }
+  for (const auto& row : sa_handlerRegistry()) tags.insert(std::string(row.keyword) + "();");
+  ASSERT_GT(sa_handlerRegistry().size(), 100u);
+  for (bool upnp : {true, false}) {
+    zeloNvramConfig_set("upnp_turn_on", upnp ? "1" : "0");
+    for (const auto& text : tags) EXPECT_EQ(sa_findHandler(text.c_str()), walk(text, upnp)) << text;
+  }
+}

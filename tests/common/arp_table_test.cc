@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -35,6 +38,28 @@ TEST(ArpTable, WithoutASimCacheTheFileIsReadAsItStands) {
   TempRouter r;
   r.write_file("/proc/net/arp", "IP address HW type Flags HW address Mask Device\n10.0.0.9 0x1 0x2 02:00:00:00:00:09 * eth0\n");
   EXPECT_NE(read_all(platform_open_arp_table()).find("10.0.0.9 0x1 0x2 02:00:00:00:00:09"), std::string::npos);
+}
+
+// The table is read again when the file changed, whether its time moved or
+// it was replaced by another file with the same size and time.
+TEST(ArpTable, AChangedKernelTableIsReadAgain) {
+  TempRouter r;
+  const std::string path = r.path("/proc/net/arp");
+  struct timespec old_times[2] = {{1700000000, 0}, {1700000000, 0}};
+  auto line = [](char n) { return std::string("10.0.0.") + n + " 0x1 0x2 02:00:00:00:00:0" + n + " * eth0\n"; };
+  r.write_file("/proc/net/arp", "IP address\n" + line('1'));
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old_times, 0), 0);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(read_all(platform_open_arp_table()), "IP address\n" + line('1'));
+
+  r.write_file("/proc/net/arp", "IP address\n" + line('2'));
+  EXPECT_EQ(read_all(platform_open_arp_table()), "IP address\n" + line('2')) << "written in place, time moved";
+
+  r.write_file("/proc/net/arp.new", "IP address\n" + line('3'));
+  ASSERT_EQ(utimensat(AT_FDCWD, (path + ".new").c_str(), old_times, 0), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old_times, 0), 0);
+  EXPECT_EQ(read_all(platform_open_arp_table()), "IP address\n" + line('2'));
+  ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+  EXPECT_EQ(read_all(platform_open_arp_table()), "IP address\n" + line('3')) << "replaced, same size and time";
 }
 
 }  // namespace

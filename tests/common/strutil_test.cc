@@ -16,6 +16,28 @@ TEST(StrUtil, CaseInsensitiveSearchAndCompare) {
   EXPECT_STREQ(strToUpper(word), "MIXED");
 }
 
+TEST(StrUtil, CaseInsensitiveSearchFindsTheFirstMatch) {
+  struct Case {
+    const char* text;
+    const char* pattern;
+    int at;  // -1: not found
+  } cases[] = {
+      {"xxContent-LENGTH: 5", "content-length: ", 2},
+      {"aaab", "AAB", 1},
+      {"content-lengthcontent-length: ", "Content-length: ", 14},
+      {"abc", "abcd", -1},
+      {"abC", "c", 2},
+      {"a-b-c", "-C", 3},
+      {"\xe9t\xc9", "\xc9", 2},
+      {"", "a", -1},
+      {"text", "", 0},
+  };
+  for (const auto& c : cases) {
+    const char* found = stristr(c.text, c.pattern);
+    EXPECT_EQ(found ? found - c.text : -1, c.at) << c.text << " / " << c.pattern;
+  }
+}
+
 TEST(StrUtil, GetTokensSplitsCutsAndStopsAtMax) {
   TokenRow rows[3];
   EXPECT_EQ(getTokens("a,b;;c", ",;", rows, 3), 3);

@@ -2,6 +2,7 @@
 // Runs the real listener (upnp_main) in a child process with receivers that
 // answer with what they were given, on a free port of a throw-away router.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -22,13 +23,15 @@ namespace listener_test {
 
 inline int g_calls = 0;
 
-// Reply body: "<receiver> <call#> <client address> <request length>".
+// Reply body: "<receiver> <call#> <client address> <request length>
+// cloexec=<1 when the client socket is close-on-exec>".
 inline int answer(const char* who, int sock, unsigned int client_addr, int request_len) {
   char addr[INET_ADDRSTRLEN];
   in_addr a{client_addr};
   inet_ntop(AF_INET, &a, addr, sizeof addr);
+  int cloexec = (fcntl(sock, F_GETFD) & FD_CLOEXEC) != 0 ? 1 : 0;
   char body[128];
-  int n = std::snprintf(body, sizeof body, "%s %d %s %d", who, ++g_calls, addr, request_len);
+  int n = std::snprintf(body, sizeof body, "%s %d %s %d cloexec=%d", who, ++g_calls, addr, request_len, cloexec);
   char reply[256];
   int len = std::snprintf(reply, sizeof reply, "HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n%s", n, body);
   send(sock, reply, static_cast<std::size_t>(len), MSG_NOSIGNAL);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "listener_process.h"
 
@@ -146,6 +148,31 @@ TEST(Listener, SilentClientIsDroppedAfterTwoSecondsAndHoldsOthersMeanwhile) {
   long waited = now_ms() - start;
   EXPECT_NE(reply.find("200 OK"), std::string::npos);
   EXPECT_GE(waited, 1700);
+  EXPECT_TRUE(silent.closed_by_peer(3000));
+}
+
+// Clients that queue while one is served are taken one after the other
+// without the listener's wait, each socket close-on-exec; a silent client
+// among them is still held for the whole idle wait before it is dropped.
+TEST(Listener, QueuedClientsAreServedInTurnAndASilentOneStillWaitsItsTwoSeconds) {
+  TempRouter r;
+  ListenerProcess daemon(r);
+  auto request = [](const std::string& body) { return post("/soap/server_sa", body, "Connection: close\r\n"); };
+  TcpClient before(daemon.port(), "127.0.0.2");
+  TcpClient silent(daemon.port(), "127.0.0.3");
+  std::vector<std::unique_ptr<TcpClient>> after;
+  for (int i = 0; i < 4; ++i) after.push_back(std::make_unique<TcpClient>(daemon.port(), "127.0.0.4"));
+  for (auto& c : after) c->send_all(request("queued"));
+  before.send_all(request("first"));
+  std::string first = before.receive(5000, 1);
+  long replied = now_ms();
+  EXPECT_NE(first.find("cloexec=1"), std::string::npos) << first;
+  for (auto& c : after) {
+    std::string reply = c->receive(8000, 1);
+    EXPECT_NE(reply.find(" 127.0.0.4 "), std::string::npos) << reply;
+    EXPECT_NE(reply.find("cloexec=1"), std::string::npos) << reply;
+  }
+  EXPECT_GE(now_ms() - replied, 1700) << "the silent client held the others for its idle wait";
   EXPECT_TRUE(silent.closed_by_peer(3000));
 }
 

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "router_fixture.h"
+#include "sim_events.h"
+
+namespace {
+
+// Whatever is done to the log between events (emptied in place, removed,
+// replaced), every later event is in the file the path names.
+TEST(SimEvents, EveryEventReachesTheLogThePathNames) {
+  TempRouter r;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::string after;
+  } steps[] = {
+      {"emptied in place", [&] { r.write_file("/sim/events.log", ""); }, "one\n"},
+      {"removed", [&] { std::remove(r.path("/sim/events.log").c_str()); }, "one\n"},
+      {"replaced",
+       [&] {
+         r.write_file("/sim/events.new", "kept\n");
+         std::rename(r.path("/sim/events.new").c_str(), r.path("/sim/events.log").c_str());
+       },
+       "kept\none\n"},
+  };
+  for (const auto& step : steps) {
+    sim_event("zero");
+    step.change();
+    sim_event("one");
+    EXPECT_EQ(r.events(), step.after) << step.what;
+  }
+  auto other = std::make_unique<TempRouter>();
+  sim_event("elsewhere");
+  EXPECT_EQ(other->events(), "elsewhere\n") << "another router root";
+  other.reset();
+  EXPECT_EQ(r.events(), "kept\none\n");
+}
+
+TEST(SimEvents, ParentAndChildLinesStayWhole) {
+  TempRouter r;
+  sim_event("before");
+  pid_t child = fork();
+  if (child == 0) {
+    for (int i = 0; i < 200; ++i) sim_event("child %d", i);
+    _exit(0);
+  }
+  for (int i = 0; i < 200; ++i) sim_event("parent %d", i);
+  waitpid(child, nullptr, 0);
+  std::string log = r.events();
+  int lines = 0;
+  for (std::size_t start = 0, end; (end = log.find('\n', start)) != std::string::npos; start = end + 1, ++lines) {
+    std::string line = log.substr(start, end - start);
+    EXPECT_TRUE(line == "before" || line.rfind("child ", 0) == 0 || line.rfind("parent ", 0) == 0) << line;
+  }
+  EXPECT_EQ(lines, 401);
+}
+
+}  // namespace
