@@ -1,5 +1,6 @@
 #include "nft_nat.h"
 
+#include <dlfcn.h>
 #include <nftables/libnftables.h>
 
 #include <cctype>
@@ -20,19 +21,67 @@ constexpr std::string_view kTable = "ip router_nat";
 constexpr std::string_view kTag = "comment \"upnp-id ";
 constexpr long kNoRule = 5354;  // the daemons' "no rule installed"
 constexpr int kAddAttempts = 5;
+constexpr const char* kLibrary = "libnftables.so.1";
+
+// libnftables is loaded by the first rule command, not with the program: a
+// simulated router seldom uses this backend, and the library with what it
+// links (libnftnl, libmnl, libjansson, libgmp, libxtables) would otherwise
+// sit in the private memory of every process of the platform layer. The
+// header still checks the type of every call.
+struct NftCalls {
+  decltype(&nft_ctx_new) ctx_new = nullptr;
+  decltype(&nft_ctx_free) ctx_free = nullptr;
+  decltype(&nft_ctx_buffer_output) buffer_output = nullptr;
+  decltype(&nft_ctx_buffer_error) buffer_error = nullptr;
+  decltype(&nft_ctx_output_set_flags) output_set_flags = nullptr;
+  decltype(&nft_run_cmd_from_buffer) run_cmd_from_buffer = nullptr;
+  decltype(&nft_ctx_get_output_buffer) get_output_buffer = nullptr;
+  decltype(&nft_ctx_get_error_buffer) get_error_buffer = nullptr;
+  std::string error;  // why the library could not be loaded
+};
+
+template <typename Fn>
+bool bind(void* library, const char* name, Fn& fn) {
+  fn = reinterpret_cast<Fn>(dlsym(library, name));
+  return fn != nullptr;
+}
+
+NftCalls load_library() {
+  NftCalls calls;
+  void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+  bool ok = library != nullptr && bind(library, "nft_ctx_new", calls.ctx_new) &&
+            bind(library, "nft_ctx_free", calls.ctx_free) &&
+            bind(library, "nft_ctx_buffer_output", calls.buffer_output) &&
+            bind(library, "nft_ctx_buffer_error", calls.buffer_error) &&
+            bind(library, "nft_ctx_output_set_flags", calls.output_set_flags) &&
+            bind(library, "nft_run_cmd_from_buffer", calls.run_cmd_from_buffer) &&
+            bind(library, "nft_ctx_get_output_buffer", calls.get_output_buffer) &&
+            bind(library, "nft_ctx_get_error_buffer", calls.get_error_buffer);
+  if (!ok) {
+    const char* why = dlerror();
+    calls = NftCalls{};
+    calls.error = why != nullptr ? why : kLibrary;
+  }
+  return calls;  // the library stays loaded for the rest of the process
+}
+
+const NftCalls& nft_calls() {
+  static const NftCalls calls = load_library();
+  return calls;
+}
 
 // One libnftables context; output (with rule handles) and errors are kept
 // in buffers instead of going to the terminal.
 class Nft {
  public:
-  Nft() : ctx_(nft_ctx_new(NFT_CTX_DEFAULT)) {
+  Nft() : lib_(nft_calls()), ctx_(lib_.ctx_new ? lib_.ctx_new(NFT_CTX_DEFAULT) : nullptr) {
     if (ctx_ == nullptr) return;
-    nft_ctx_buffer_output(ctx_);
-    nft_ctx_buffer_error(ctx_);
-    nft_ctx_output_set_flags(ctx_, NFT_CTX_OUTPUT_HANDLE);
+    lib_.buffer_output(ctx_);
+    lib_.buffer_error(ctx_);
+    lib_.output_set_flags(ctx_, NFT_CTX_OUTPUT_HANDLE);
   }
   ~Nft() {
-    if (ctx_ != nullptr) nft_ctx_free(ctx_);
+    if (ctx_ != nullptr) lib_.ctx_free(ctx_);
   }
   Nft(const Nft&) = delete;
   Nft& operator=(const Nft&) = delete;
@@ -40,12 +89,12 @@ class Nft {
   // Runs the commands as one transaction; the output is kept for output().
   bool run(const std::string& commands) {
     if (ctx_ == nullptr) {
-      error_ = "no nftables context";
+      error_ = lib_.ctx_new ? "no nftables context" : lib_.error;
       return false;
     }
-    bool ok = nft_run_cmd_from_buffer(ctx_, commands.c_str()) == 0;
-    const char* out = nft_ctx_get_output_buffer(ctx_);
-    const char* err = nft_ctx_get_error_buffer(ctx_);
+    bool ok = lib_.run_cmd_from_buffer(ctx_, commands.c_str()) == 0;
+    const char* out = lib_.get_output_buffer(ctx_);
+    const char* err = lib_.get_error_buffer(ctx_);
     output_ = out ? out : "";
     error_ = err ? err : "";
     return ok;
@@ -60,6 +109,7 @@ class Nft {
   }
 
  private:
+  const NftCalls& lib_;
   nft_ctx* ctx_;
   std::string output_;
   std::string error_;

@@ -1,39 +1,27 @@
 #include "password_digest.h"
 
-#include <openssl/evp.h>
-#include <openssl/opensslv.h>
+// libcrypto's own SHA-256 functions, not the EVP interface: plind links
+// the static library, and these pull in only the digest itself (EVP would
+// bring the whole provider machinery along).
+#define OPENSSL_SUPPRESS_DEPRECATED 1
+#include <openssl/sha.h>
 
 #include <cstring>
-
-namespace {
-
-const EVP_MD* sha256() {
-#if OPENSSL_VERSION_NUMBER < 0x10100000L
-  static bool loaded = false;
-  if (!loaded) {
-    OpenSSL_add_all_digests();
-    loaded = true;
-  }
-#endif
-  return EVP_get_digestbyname("SHA256");
-}
-
-}  // namespace
 
 void sa_passwordDigest(std::string_view text, char (&out)[kDigestTextSize]) {
   out[0] = '\0';
   if (text.empty()) return;
-  const EVP_MD* md = sha256();
-  if (md == nullptr) return;
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int digest_len = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &digest_len, md, nullptr) != 1 || digest_len != 32) return;
+  unsigned char digest[SHA256_DIGEST_LENGTH];
+  SHA256_CTX ctx;
+  bool ok = SHA256_Init(&ctx) == 1 && SHA256_Update(&ctx, text.data(), text.size()) == 1 &&
+            SHA256_Final(digest, &ctx) == 1;
+  if (!ok) return;
   static constexpr char kHex[] = "0123456789abcdef";
-  for (unsigned int i = 0; i < digest_len; ++i) {
+  for (std::size_t i = 0; i < sizeof digest; ++i) {
     out[2 * i] = kHex[digest[i] >> 4];
     out[2 * i + 1] = kHex[digest[i] & 0x0f];
   }
-  out[2 * digest_len] = '\0';
+  out[2 * sizeof digest] = '\0';
 }
 
 bool sa_digestMatches(std::string_view text, const char* stored_digest) {

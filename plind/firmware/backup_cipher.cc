@@ -22,6 +22,31 @@ void backup_des_key(const BackupKey& key, std::uint8_t (&des_key)[8]) {
   for (int i = 0; i < 8; ++i) des_key[i] = static_cast<std::uint8_t>(((bits >> (49 - 7 * i)) & 0x7Fu) << 1);
 }
 
+namespace {
+
+std::uint32_t load_le32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+void store_le32(std::uint32_t v, std::uint8_t* p) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// One ECB block: the block's bytes as two little-endian words through
+// DES_encrypt1, exactly as DES_ecb_encrypt does. DES_ecb_encrypt itself
+// shares its object with code that would drag libcrypto's error and start-up
+// machinery into plind's static link.
+void des_ecb_block(std::uint8_t* block, DES_key_schedule* schedule, int enc) {
+  DES_LONG words[2] = {load_le32(block), load_le32(block + 4)};
+  DES_encrypt1(words, schedule, enc);
+  store_le32(words[0], block);
+  store_le32(words[1], block + 4);
+  OPENSSL_cleanse(words, sizeof words);
+}
+
+}  // namespace
+
 void backup_key_step(BackupKey& key) {
   unsigned carry = kBackupKeyStep;
   for (std::uint8_t& b : key.bytes) {
@@ -47,11 +72,7 @@ int cfg_DesBlockCipher(std::uint8_t* data, std::size_t len, const BackupKey& key
     std::memcpy(des_key, raw, sizeof des_key);
     DES_key_schedule schedule;
     DES_set_key_unchecked(&des_key, &schedule);
-    DES_cblock in;
-    DES_cblock out;
-    std::memcpy(in, data + off, kDesBlockSize);
-    DES_ecb_encrypt(&in, &out, &schedule, enc);
-    std::memcpy(data + off, out, kDesBlockSize);
+    des_ecb_block(data + off, &schedule, enc);
     OPENSSL_cleanse(&schedule, sizeof schedule);
   }
   OPENSSL_cleanse(&moving, sizeof moving);

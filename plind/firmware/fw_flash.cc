@@ -1,6 +1,9 @@
 #include "fw_flash.h"
 
-#include <openssl/evp.h>
+// libcrypto's own MD5 functions: plind links the static library, and these
+// pull in only the digest (EVP would bring the provider machinery along).
+#define OPENSSL_SUPPRESS_DEPRECATED 1
+#include <openssl/md5.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -55,15 +58,14 @@ bool download_image() {
 
 // The MD5 digest of the whole file as 32 upper-case hexadecimal digits.
 bool file_md5_upper(std::FILE* f, char (&hex)[33]) {
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1) return false;
+  MD5_CTX ctx;
+  if (MD5_Init(&ctx) != 1) return false;
   unsigned char piece[kMd5Piece];
   std::rewind(f);
-  for (std::size_t n; (n = std::fread(piece, 1, sizeof piece, f)) > 0;) EVP_DigestUpdate(ctx.get(), piece, n);
-  unsigned char digest[16];
-  unsigned int len = 0;
-  if (EVP_DigestFinal_ex(ctx.get(), digest, &len) != 1 || len != 16) return false;
-  for (int i = 0; i < 16; ++i) std::snprintf(hex + 2 * i, 3, "%02X", digest[i]);
+  for (std::size_t n; (n = std::fread(piece, 1, sizeof piece, f)) > 0;) MD5_Update(&ctx, piece, n);
+  unsigned char digest[MD5_DIGEST_LENGTH];
+  if (MD5_Final(digest, &ctx) != 1) return false;
+  for (int i = 0; i < MD5_DIGEST_LENGTH; ++i) std::snprintf(hex + 2 * i, 3, "%02X", digest[i]);
   return true;
 }
 

@@ -1,6 +1,9 @@
 #include "wireless_security.h"
 
-#include <openssl/evp.h>
+// libcrypto's own MD5 functions: plind links the static library, and these
+// pull in only the digest (EVP would bring the provider machinery along).
+#define OPENSSL_SUPPRESS_DEPRECATED 1
+#include <openssl/md5.h>
 
 #include <cctype>
 #include <cstdint>
@@ -57,9 +60,9 @@ void generate_128(const char* passphrase, WepKeys* keys) {
   unsigned char input[kDigestInput];
   std::size_t len = std::strlen(passphrase);
   for (std::size_t i = 0; i < kDigestInput; ++i) input[i] = static_cast<unsigned char>(passphrase[i % len]);
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int digest_len = 0;
-  if (EVP_Digest(input, sizeof input, digest, &digest_len, EVP_md5(), nullptr) != 1 || digest_len < kKey128Bytes) {
+  unsigned char digest[MD5_DIGEST_LENGTH];
+  MD5_CTX ctx;
+  if (MD5_Init(&ctx) != 1 || MD5_Update(&ctx, input, sizeof input) != 1 || MD5_Final(digest, &ctx) != 1) {
     *keys = WepKeys{};
     return;
   }

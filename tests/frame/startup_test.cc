@@ -9,6 +9,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "nvram.h"
@@ -40,6 +41,36 @@ TEST(Startup, WritesItsPidFileAndResetsThePortMappingCount) {
   EXPECT_TRUE(plind.alive()) << "SIGUSR1 does not end the daemon";
   EXPECT_EQ(request(plind.port(), "POST /soap/server_sa HTTP/1.1\r\nContent-length: 0\r\n\r\n"), "")
       << "the management receiver answers nothing without a SOAPAction header";
+}
+
+// Private memory: libcrypto is linked in statically (nothing of it is
+// relocated at load), and libnftables is loaded only by the nftables NAT
+// backend, which a router on the sim's NAT state file never uses, not at
+// start (it flushes the rules of an earlier run) nor for a port mapping.
+TEST(Startup, MapsNeitherSharedLibcryptoNorNftablesOnTheStateFileNat) {
+  TempRouter r;
+  zeloNvramConfig_set("upnp_turn_on", "1");
+  zeloNvramConfig_set("lan_ipaddr", "192.168.1.1");
+  zeloNvramConfig_set("lan_netmask", "255.255.255.0");
+  PlindProcess plind(r);
+  ASSERT_TRUE(plind.listening());
+  const std::string body =
+      "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+      "<u:AddPortMapping xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\"><NewRemoteHost></NewRemoteHost>"
+      "<NewExternalPort>8080</NewExternalPort><NewProtocol>TCP</NewProtocol><NewInternalPort>80</NewInternalPort>"
+      "<NewInternalClient>192.168.1.20</NewInternalClient><NewEnabled>1</NewEnabled>"
+      "<NewPortMappingDescription>web</NewPortMappingDescription><NewLeaseDuration>0</NewLeaseDuration>"
+      "</u:AddPortMapping></s:Body></s:Envelope>";
+  std::string reply = request(plind.port(), "POST /Public_UPNP_C3 HTTP/1.1\r\nSOAPACTION: "
+                                            "\"urn:schemas-upnp-org:service:WANIPConnection:1#AddPortMapping\"\r\n"
+                                            "Content-length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+  EXPECT_NE(reply.find("AddPortMappingResponse"), std::string::npos) << reply;
+  EXPECT_NE(r.read_file("/sim/nat.state").find("8080"), std::string::npos) << "the mapping is in the state file";
+  std::ifstream maps("/proc/" + std::to_string(plind.pid()) + "/maps");
+  std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+  ASSERT_NE(text.find("plind"), std::string::npos);
+  EXPECT_EQ(text.find("libcrypto.so"), std::string::npos);
+  EXPECT_EQ(text.find("libnftables"), std::string::npos);
 }
 
 TEST(Startup, DebugLevelDecidesWhatIsPrinted) {
