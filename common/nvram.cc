@@ -62,7 +62,26 @@ std::uint8_t* g_map = nullptr;
 Cache g_cache[2];
 int g_current = -1;
 std::uint32_t g_cached_generation = 0;
-std::uint8_t g_scratch[kAreaSize];
+// A whole area for one boot layout, commit or reset: mapped for it and
+// unmapped after, so that 128 KiB touched once is not kept resident for the
+// life of every process that commits.
+class ScratchArea {
+ public:
+  ScratchArea() {
+    void* p = mmap(nullptr, kAreaSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    data_ = p == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(p);
+  }
+  ~ScratchArea() {
+    if (data_ != nullptr) munmap(data_, kAreaSize);
+  }
+  ScratchArea(const ScratchArea&) = delete;
+  ScratchArea& operator=(const ScratchArea&) = delete;
+  bool ok() const { return data_ != nullptr; }
+  std::uint8_t* get() const { return data_; }
+
+ private:
+  std::uint8_t* data_;
+};
 
 Control* control() { return reinterpret_cast<Control*>(g_map); }
 std::uint8_t* slot(std::uint32_t n) { return g_map + kControlSize + (n & 1u) * kAreaSize; }
@@ -239,14 +258,15 @@ bool open_running_store() {
       // First process after boot lays out the running store. Its blocks are
       // reserved now: a sparse file on a /tmp that fills up later would fault
       // (SIGBUS) on the first write into an untouched slot page.
-      if (ftruncate(fd.get(), 0) != 0 || posix_fallocate(fd.get(), 0, kRunningSize) != 0) return false;
-      load_boot_area(g_scratch);
+      ScratchArea boot;
+      if (!boot.ok() || ftruncate(fd.get(), 0) != 0 || posix_fallocate(fd.get(), 0, kRunningSize) != 0) return false;
+      load_boot_area(boot.get());
       Control fresh{};
       std::memcpy(fresh.magic, kControlMagic, 4);
       fresh.version = kControlVersion;
       fresh.active = 0;
       fresh.generation = 1;
-      if (pwrite(fd.get(), g_scratch, kAreaSize, kControlSize) != static_cast<ssize_t>(kAreaSize) ||
+      if (pwrite(fd.get(), boot.get(), kAreaSize, kControlSize) != static_cast<ssize_t>(kAreaSize) ||
           pwrite(fd.get(), &fresh, sizeof fresh, 0) != static_cast<ssize_t>(sizeof fresh))
         return false;
     }
@@ -502,9 +522,12 @@ int zeloNvramConfig_save() {
     log_store("commit skipped, restored area waits for the reboot:", nvram::kCommittedPath);
     return 0;
   }
-  std::memcpy(g_scratch, slot(load_acquire(control()->active)), kAreaSize);
-  nvarea::stamp_crc(g_scratch);
-  if (!write_committed(g_scratch)) {
+  ScratchArea area;
+  if (area.ok()) {
+    std::memcpy(area.get(), slot(load_acquire(control()->active)), kAreaSize);
+    nvarea::stamp_crc(area.get());
+  }
+  if (!area.ok() || !write_committed(area.get())) {
     log_store("commit failed", nvram::kCommittedPath);
     return -1;
   }
@@ -517,11 +540,13 @@ namespace nvram {
 int load_defaults() {
   // The factory defaults replace the whole configuration, a restored one
   // included: the later replacement wins.
-  int rc = publish([](const std::uint8_t*, std::uint8_t* to) {
+  ScratchArea defaults;
+  if (!defaults.ok()) return -1;
+  int rc = publish([&](const std::uint8_t*, std::uint8_t* to) {
     store_release(control()->restored, 0);
-    build_defaults_area(g_scratch);
-    std::size_t len = nvarea::load_le32(g_scratch + 8);
-    std::memcpy(to + kHeaderSize, g_scratch + kHeaderSize, len);
+    build_defaults_area(defaults.get());
+    std::size_t len = nvarea::load_le32(defaults.get() + 8);
+    std::memcpy(to + kHeaderSize, defaults.get() + kHeaderSize, len);
     return len;
   });
   platform_trace("nvram loaddefault");
