@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -166,9 +167,13 @@ TEST_F(TransferTest, StopSignalsOnlyOurOwnTransfer) {
   for (int i = 0; i < 500 && ours == 0; ++i, usleep(10000)) ours = transfer_own_pid_in("/var/run/wget.pid");
   ASSERT_GT(ours, 0) << "the backgrounded download is recognised as ours";
   wget_StopDownload();
+  // The stop reaps a download that died at once itself; otherwise it is
+  // collected here, killed.
   int status = 0;
-  for (int i = 0; i < 500 && waitpid(ours, &status, WNOHANG) == 0; ++i) usleep(10000);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  pid_t reaped = 0;
+  for (int i = 0; i < 500 && (reaped = waitpid(ours, &status, WNOHANG)) == 0; ++i) usleep(10000);
+  if (reaped == ours) EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  else EXPECT_TRUE(reaped == -1 && errno == ECHILD && kill(ours, 0) == -1) << "the download ended";
   EXPECT_FALSE(f_.lr().exists("/var/run/wget.pid"));
 }
 
