@@ -44,11 +44,12 @@ constexpr std::string_view kFaultHead =
 constexpr std::string_view kFaultTail = "</UPnPError>\r\n</detail>\r\n</s:Fault>\r\n</s:Body>\r\n</s:Envelope>\r\n";
 #undef ENVELOPE_OPEN
 
-constexpr const char* kOpenIP = "<u:%sResponse xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\">\r\n";
-constexpr const char* kOpenPPP = "<u:%sResponse xmlns:u=\"urn:schemas-upnp-org:service:WANPPPConnection:1\">\r\n";
-constexpr const char* kClose = "</u:%sResponse>\r\n";
-constexpr const char* kEmptyIP = "<u:%sResponse xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\"/>\r\n";
-constexpr const char* kEmptyPPP = "<u:%sResponse xmlns:u=\"urn:schemas-upnp-org:service:WANPPPConnection:1\"/>\r\n";
+// Response element lines: "<u:" or "</u:", the action name, then one of these.
+constexpr std::string_view kOpenIP = "Response xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\">\r\n";
+constexpr std::string_view kOpenPPP = "Response xmlns:u=\"urn:schemas-upnp-org:service:WANPPPConnection:1\">\r\n";
+constexpr std::string_view kClose = "Response>\r\n";
+constexpr std::string_view kEmptyIP = "Response xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\"/>\r\n";
+constexpr std::string_view kEmptyPPP = "Response xmlns:u=\"urn:schemas-upnp-org:service:WANPPPConnection:1\"/>\r\n";
 
 struct ErrorText {
   int code;
@@ -332,12 +333,19 @@ void soap_body_append(const char* format, ...) {
   append_text(SOAP_body, sizeof SOAP_body, tempBuf);
 }
 
-void soap_body_open(const char* action) {
-  soap_body_append(currentServiceId == kServiceIdWANIPConnection ? kOpenIP : kOpenPPP, action);
+namespace {
+void append_element_line(std::string_view head, const char* action, std::string_view tail) {
+  join(tempBuf, sizeof tempBuf, {head, action, tail});
+  append_text(SOAP_body, sizeof SOAP_body, tempBuf);
 }
-void soap_body_close(const char* action) { soap_body_append(kClose, action); }
+}  // namespace
+
+void soap_body_open(const char* action) {
+  append_element_line("<u:", action, currentServiceId == kServiceIdWANIPConnection ? kOpenIP : kOpenPPP);
+}
+void soap_body_close(const char* action) { append_element_line("</u:", action, kClose); }
 void soap_body_empty(const char* action) {
-  soap_body_append(currentServiceId == kServiceIdWANIPConnection ? kEmptyIP : kEmptyPPP, action);
+  append_element_line("<u:", action, currentServiceId == kServiceIdWANIPConnection ? kEmptyIP : kEmptyPPP);
 }
 
 const char* soap_argument(int n, const char* name) {
