@@ -316,13 +316,27 @@ void soap_send_reply(int sock, const char* reply) {
   }
 }
 
+namespace {
+// The address (network byte order) in dotted form, as inet_ntop writes it
+// but without its trip through sprintf.
+std::string_view dotted(unsigned int addr, char (&out)[INET_ADDRSTRLEN]) {
+  unsigned char bytes[4];
+  std::memcpy(bytes, &addr, sizeof bytes);
+  char* end = out;
+  for (unsigned char b : bytes) {
+    if (end != out) *end++ = '.';
+    end = std::to_chars(end, out + sizeof out, b).ptr;
+  }
+  return {out, static_cast<std::size_t>(end - out)};
+}
+}  // namespace
+
 void soap_log_set_event(const char* control_path, unsigned int client_addr) {
   char addr[INET_ADDRSTRLEN];
-  in_addr a{client_addr};
-  if (inet_ntop(AF_INET, &a, addr, sizeof addr) == nullptr) addr[0] = '\0';
   char line[kSetEventSize];
-  std::snprintf(line, sizeof line, "[UPnP set event: %s] from source %s,", control_path, addr);
-  orlinWriteLog(line, static_cast<int>(std::strlen(line)), kEventLogCategory);
+  std::size_t len =
+      join(line, sizeof line, {"[UPnP set event: ", control_path, "] from source ", dotted(client_addr, addr), ","});
+  orlinWriteLog(line, static_cast<int>(len), kEventLogCategory);
 }
 
 void soap_body_append(const char* format, ...) {
