@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -31,18 +30,20 @@ constexpr std::size_t kSetEventSize = 128;
 
 // "SERVER:%s/%s UPnP/1.0 VELTRIX-UPNP/1.0" with "Linux" and "2.6.12", filled in once here.
 constexpr std::string_view kServerLine = "SERVER:Linux/2.6.12 UPnP/1.0 VELTRIX-UPNP/1.0\r\n";
-#define ENVELOPE_OPEN                                              \
-  "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" " \
-  "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">"
-// The bodies around SOAP_body.
-constexpr std::string_view kSuccessHead = "<?xml version=\"1.0\"?>\r\n" ENVELOPE_OPEN "\r\n<s:Body>\r\n";
-constexpr std::string_view kSuccessTail = "</s:Body>\r\n</s:Envelope>\r\n";
-constexpr std::string_view kFaultHead =
-    ENVELOPE_OPEN
+constexpr std::string_view kEnvelopeOpen =
+    "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+    "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">";
+// The bodies: a text before the envelope's opening tag, one between it and
+// SOAP_body, and one behind SOAP_body.
+struct BodyFrame {
+  std::string_view before_envelope, after_envelope, tail;
+};
+constexpr BodyFrame kSuccessFrame{"<?xml version=\"1.0\"?>\r\n", "\r\n<s:Body>\r\n", "</s:Body>\r\n</s:Envelope>\r\n"};
+constexpr BodyFrame kFaultFrame{
+    "",
     "\r\n<s:Body>\r\n<s:Fault>\r\n<faultcode>s:Client</faultcode>\r\n<faultstring>UPnPError</faultstring>\r\n"
-    "<detail>\r\n<UPnPError xmlns=\"urn:schemas-upnp-org:control-1-0\">\r\n<errorCode>";
-constexpr std::string_view kFaultTail = "</UPnPError>\r\n</detail>\r\n</s:Fault>\r\n</s:Body>\r\n</s:Envelope>\r\n";
-#undef ENVELOPE_OPEN
+    "<detail>\r\n<UPnPError xmlns=\"urn:schemas-upnp-org:control-1-0\">\r\n<errorCode>",
+    "</UPnPError>\r\n</detail>\r\n</s:Fault>\r\n</s:Body>\r\n</s:Envelope>\r\n"};
 
 // Response element lines: "<u:" or "</u:", the action name, then one of these.
 constexpr std::string_view kOpenIP = "Response xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\">\r\n";
@@ -127,16 +128,30 @@ std::size_t join(char* out, std::size_t size, std::initializer_list<std::string_
   return used;
 }
 
+// v in decimal at out; returns the end.
+[[gnu::noinline]] char* put_decimal(char* out, std::size_t v) {
+  char digits[20];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
 void write_reply(char* reply, std::size_t size, std::string_view status_headers, std::string_view body) {
-  char length[32] = "CONTENT-LENGTH:";
-  char* end = std::to_chars(length + 15, length + sizeof length - 5, body.size()).ptr;
+  char length[48] = "CONTENT-LENGTH:";
+  char* end = put_decimal(length + 15, body.size());
   std::memcpy(end, "\r\n\r\n", 4);
   join(reply, size, {status_headers, kServerLine, {length, static_cast<std::size_t>(end + 4 - length)}, body});
 }
 
-void write_body(char* reply, std::size_t size, std::string_view status_headers, std::string_view head,
-                std::string_view tail) {
-  std::size_t n = join(g_reply_body, sizeof g_reply_body, {head, SOAP_body, tail});
+// One copy for the success and the fault reply: size counts on the router.
+[[gnu::noinline]] void write_body(char* reply, std::size_t size, std::string_view status_headers,
+                                  const BodyFrame& frame) {
+  std::size_t n = join(g_reply_body, sizeof g_reply_body,
+                       {frame.before_envelope, kEnvelopeOpen, frame.after_envelope, SOAP_body, frame.tail});
   write_reply(reply, size, status_headers, {g_reply_body, n});
 }
 
@@ -292,16 +307,14 @@ const char* soap_error_description(int code) {
 }
 
 void soap_response_message_handler(char* reply, std::size_t size) {
-  write_body(reply, size, "HTTP/1.1 200 OK\r\nCONTENT-TYPE:text/xml; charset=\"utf-8\"\r\nEXT:\r\n", kSuccessHead,
-             kSuccessTail);
+  write_body(reply, size, "HTTP/1.1 200 OK\r\nCONTENT-TYPE:text/xml; charset=\"utf-8\"\r\nEXT:\r\n", kSuccessFrame);
 }
 
 void soap_error_message_handler(int code, char* reply, std::size_t size) {
   dbg_print(1, "%s(%d)error number is %d \n", "soap_error_message_handler", __LINE__, code);
   std::snprintf(SOAP_body, sizeof SOAP_body, "%d</errorCode>\r\n<errorDescription>%s</errorDescription>", code,
                 soap_error_description(code));
-  write_body(reply, size, "HTTP/1.1 500 Internal Server Error\r\nEXT:\r\nCONTENT-TYPE:text/xml\r\n", kFaultHead,
-             kFaultTail);
+  write_body(reply, size, "HTTP/1.1 500 Internal Server Error\r\nEXT:\r\nCONTENT-TYPE:text/xml\r\n", kFaultFrame);
 }
 
 void soap_send_reply(int sock, const char* reply) {
@@ -325,7 +338,7 @@ std::string_view dotted(unsigned int addr, char (&out)[INET_ADDRSTRLEN]) {
   char* end = out;
   for (unsigned char b : bytes) {
     if (end != out) *end++ = '.';
-    end = std::to_chars(end, out + sizeof out, b).ptr;
+    end = put_decimal(end, b);
   }
   return {out, static_cast<std::size_t>(end - out)};
 }
@@ -348,9 +361,11 @@ void soap_body_append(const char* format, ...) {
 }
 
 namespace {
-void append_element_line(std::string_view head, const char* action, std::string_view tail) {
-  join(tempBuf, sizeof tempBuf, {head, action, tail});
-  append_text(SOAP_body, sizeof SOAP_body, tempBuf);
+// Joined in place behind SOAP_body's text, cut where SOAP_body ends. Not
+// inlined into its three callers: size counts on the router.
+[[gnu::noinline]] void append_element_line(std::string_view head, const char* action, std::string_view tail) {
+  std::size_t used = std::strlen(SOAP_body);
+  join(SOAP_body + used, sizeof SOAP_body - used, {head, action, tail});
 }
 }  // namespace
 
