@@ -63,12 +63,10 @@ void http_error_page(int status, char* out) {
 int has_soapaction_header(const char* request) {
   const char* blank_line = std::strstr(request, "\r\n\r\n");
   if (blank_line == nullptr) return 0;
-  // Search the header block only: a SOAPACTION text in the body must not count.
-  std::size_t header_len = static_cast<std::size_t>(blank_line - request);
-  constexpr std::string_view kName = "SOAPACTION";
-  for (std::size_t i = 0; i + kName.size() <= header_len; ++i)
-    if (strncasecmp(request + i, kName.data(), kName.size()) == 0) return 1;
-  return 0;
+  // Only the header block counts: the first match must lie before the blank
+  // line (the name holds no CR or LF, so no match straddles it).
+  const char* name = stristr(request, "SOAPACTION");
+  return name != nullptr && name < blank_line ? 1 : 0;
 }
 
 int upnp_dispatch_post(const char* path, char* request, int sock, unsigned int client_addr, int request_len) {

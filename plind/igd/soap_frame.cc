@@ -3,10 +3,12 @@
 #include <arpa/inet.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 #include "common/eventlog.h"
@@ -26,22 +28,29 @@ constexpr std::size_t kMaxStartTokens = 10;
 constexpr unsigned int kEventLogCategory = 0x80008;
 constexpr std::size_t kSetEventSize = 128;
 
-constexpr const char* kServerLine = "SERVER:%s/%s UPnP/1.0 VELTRIX-UPNP/1.0\r\n";
-constexpr const char* kEnvelopeOpen =
+// "SERVER:%s/%s UPnP/1.0 VELTRIX-UPNP/1.0" with "Linux" and "2.6.12", filled in once here.
+constexpr std::string_view kServerLine = "SERVER:Linux/2.6.12 UPnP/1.0 VELTRIX-UPNP/1.0\r\n";
+constexpr std::string_view kEnvelopeOpen =
     "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
     "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">";
-constexpr const char* kSuccessBody =
-    "<?xml version=\"1.0\"?>\r\n%s\r\n<s:Body>\r\n%s</s:Body>\r\n</s:Envelope>\r\n";
-constexpr const char* kFaultBody =
-    "%s\r\n<s:Body>\r\n<s:Fault>\r\n<faultcode>s:Client</faultcode>\r\n<faultstring>UPnPError</faultstring>\r\n"
-    "<detail>\r\n<UPnPError xmlns=\"urn:schemas-upnp-org:control-1-0\">\r\n<errorCode>%s</UPnPError>\r\n"
-    "</detail>\r\n</s:Fault>\r\n</s:Body>\r\n</s:Envelope>\r\n";
+// The bodies: a text before the envelope's opening tag, one between it and
+// SOAP_body, and one behind SOAP_body.
+struct BodyFrame {
+  std::string_view before_envelope, after_envelope, tail;
+};
+constexpr BodyFrame kSuccessFrame{"<?xml version=\"1.0\"?>\r\n", "\r\n<s:Body>\r\n", "</s:Body>\r\n</s:Envelope>\r\n"};
+constexpr BodyFrame kFaultFrame{
+    "",
+    "\r\n<s:Body>\r\n<s:Fault>\r\n<faultcode>s:Client</faultcode>\r\n<faultstring>UPnPError</faultstring>\r\n"
+    "<detail>\r\n<UPnPError xmlns=\"urn:schemas-upnp-org:control-1-0\">\r\n<errorCode>",
+    "</UPnPError>\r\n</detail>\r\n</s:Fault>\r\n</s:Body>\r\n</s:Envelope>\r\n"};
 
-constexpr const char* kOpenIP = "<u:%sResponse xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\">\r\n";
-constexpr const char* kOpenPPP = "<u:%sResponse xmlns:u=\"urn:schemas-upnp-org:service:WANPPPConnection:1\">\r\n";
-constexpr const char* kClose = "</u:%sResponse>\r\n";
-constexpr const char* kEmptyIP = "<u:%sResponse xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\"/>\r\n";
-constexpr const char* kEmptyPPP = "<u:%sResponse xmlns:u=\"urn:schemas-upnp-org:service:WANPPPConnection:1\"/>\r\n";
+// Response element lines: "<u:" or "</u:", the action name, then one of these.
+constexpr std::string_view kOpenIP = "Response xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\">\r\n";
+constexpr std::string_view kOpenPPP = "Response xmlns:u=\"urn:schemas-upnp-org:service:WANPPPConnection:1\">\r\n";
+constexpr std::string_view kClose = "Response>\r\n";
+constexpr std::string_view kEmptyIP = "Response xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\"/>\r\n";
+constexpr std::string_view kEmptyPPP = "Response xmlns:u=\"urn:schemas-upnp-org:service:WANPPPConnection:1\"/>\r\n";
 
 struct ErrorText {
   int code;
@@ -105,14 +114,45 @@ void make_tag(char* out, std::string_view prefix, std::string_view name, std::st
   out[prefix.size() + name.size() + suffix.size()] = '\0';
 }
 
-void write_reply(char* reply, std::size_t size, const char* status_headers, const char* body) {
-  std::snprintf(reply, size, "%s", status_headers);
-  char line[128];
-  std::snprintf(line, sizeof line, kServerLine, "Linux", "2.6.12");
-  append_text(reply, size, line);
-  std::snprintf(line, sizeof line, "CONTENT-LENGTH:%zu\r\n\r\n", std::strlen(body));
-  append_text(reply, size, line);
-  append_text(reply, size, body);
+// out = the parts one after another, cut to size like snprintf; returns the
+// length written. Pieces of a reply are joined by length, not formatted:
+// snprintf with "%s" scanned every piece twice.
+std::size_t join(char* out, std::size_t size, std::initializer_list<std::string_view> parts) {
+  std::size_t used = 0;
+  for (std::string_view p : parts) {
+    std::size_t n = std::min(p.size(), size - 1 - used);
+    std::memcpy(out + used, p.data(), n);
+    used += n;
+  }
+  out[used] = '\0';
+  return used;
+}
+
+// v in decimal at out; returns the end.
+[[gnu::noinline]] char* put_decimal(char* out, std::size_t v) {
+  char digits[20];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+void write_reply(char* reply, std::size_t size, std::string_view status_headers, std::string_view body) {
+  char length[48] = "CONTENT-LENGTH:";
+  char* end = put_decimal(length + 15, body.size());
+  std::memcpy(end, "\r\n\r\n", 4);
+  join(reply, size, {status_headers, kServerLine, {length, static_cast<std::size_t>(end + 4 - length)}, body});
+}
+
+// One copy for the success and the fault reply: size counts on the router.
+[[gnu::noinline]] void write_body(char* reply, std::size_t size, std::string_view status_headers,
+                                  const BodyFrame& frame) {
+  std::size_t n = join(g_reply_body, sizeof g_reply_body,
+                       {frame.before_envelope, kEnvelopeOpen, frame.after_envelope, SOAP_body, frame.tail});
+  write_reply(reply, size, status_headers, {g_reply_body, n});
 }
 
 // Parses one argument element starting at lt (its "<"). Returns the position
@@ -156,6 +196,23 @@ const char* parse_argument(const char* lt, int index, int* error) {
 
 }  // namespace
 
+namespace {
+
+// The end of find_token_get_val: the value runs from pos (behind the start
+// tokens in text) to end.
+const char* value_up_to(const char* text, const char* pos, const char* end, char* out, std::size_t size) {
+  const char* stop = std::strstr(pos, end);
+  if (stop == nullptr) {
+    dbg_print(3, "Could not fine endded string \"%s\" in %s!\n", end, text);
+    return nullptr;
+  }
+  std::size_t len = static_cast<std::size_t>(stop - pos);
+  if (len < size) copy_cut(out, size, pos, len);
+  return stop;
+}
+
+}  // namespace
+
 const char* find_token_get_val(const char* text, const char* const* starts, const char* end, char* out,
                                std::size_t size) {
   if (size > 0) out[0] = '\0';
@@ -168,14 +225,7 @@ const char* find_token_get_val(const char* text, const char* const* starts, cons
     }
     pos = found + std::strlen(starts[i]);
   }
-  const char* stop = std::strstr(pos, end);
-  if (stop == nullptr) {
-    dbg_print(3, "Could not fine endded string \"%s\" in %s!\n", end, text);
-    return nullptr;
-  }
-  std::size_t len = static_cast<std::size_t>(stop - pos);
-  if (len < size) copy_cut(out, size, pos, len);
-  return stop;
+  return value_up_to(text, pos, end, out, size);
 }
 
 void findtok(const char* text, const char* name, char* out) {
@@ -186,9 +236,9 @@ void findtok(const char* text, const char* name, char* out) {
   make_tag(open, "<", cut, ">");
   make_tag(closing, "</", cut, ">");
   out[0] = '\0';
-  if (std::strstr(text, open) != nullptr) {
-    const char* starts[] = {open, ""};
-    find_token_get_val(text, starts, closing, out, kSoapTextSize);
+  if (const char* at = std::strstr(text, open)) {
+    // Found already: searching it again as a start token is the same scan.
+    value_up_to(text, at + cut.size() + 2, closing, out, kSoapTextSize);
   } else if (std::strstr(text, closing) != nullptr) {
     // An opening tag with attributes: "<Name" ... ">".
     char open_start[kCut + 2];
@@ -202,9 +252,14 @@ int soap_parser(const char* request) {
   std::memset(CPRequest, 0, sizeof CPRequest);
   std::size_t len = std::strlen(request);
   if (len > kSoapMaxRequest) return -402;
+  // Copied a line at a time, not byte by byte.
   std::size_t w = 0;
-  for (std::size_t i = 0; i < len; ++i)
-    if (request[i] != '\r' && request[i] != '\n') g_work[w++] = request[i];
+  for (const char* p = request; *p != '\0'; p += std::strspn(p, "\r\n")) {
+    std::size_t run = std::strcspn(p, "\r\n");
+    std::memcpy(g_work + w, p, run);
+    w += run;
+    p += run;
+  }
   g_work[w] = '\0';
 
   const char* envelope = std::strstr(g_work, "Envelope");
@@ -252,16 +307,14 @@ const char* soap_error_description(int code) {
 }
 
 void soap_response_message_handler(char* reply, std::size_t size) {
-  std::snprintf(g_reply_body, sizeof g_reply_body, kSuccessBody, kEnvelopeOpen, SOAP_body);
-  write_reply(reply, size, "HTTP/1.1 200 OK\r\nCONTENT-TYPE:text/xml; charset=\"utf-8\"\r\nEXT:\r\n", g_reply_body);
+  write_body(reply, size, "HTTP/1.1 200 OK\r\nCONTENT-TYPE:text/xml; charset=\"utf-8\"\r\nEXT:\r\n", kSuccessFrame);
 }
 
 void soap_error_message_handler(int code, char* reply, std::size_t size) {
   dbg_print(1, "%s(%d)error number is %d \n", "soap_error_message_handler", __LINE__, code);
   std::snprintf(SOAP_body, sizeof SOAP_body, "%d</errorCode>\r\n<errorDescription>%s</errorDescription>", code,
                 soap_error_description(code));
-  std::snprintf(g_reply_body, sizeof g_reply_body, kFaultBody, kEnvelopeOpen, SOAP_body);
-  write_reply(reply, size, "HTTP/1.1 500 Internal Server Error\r\nEXT:\r\nCONTENT-TYPE:text/xml\r\n", g_reply_body);
+  write_body(reply, size, "HTTP/1.1 500 Internal Server Error\r\nEXT:\r\nCONTENT-TYPE:text/xml\r\n", kFaultFrame);
 }
 
 void soap_send_reply(int sock, const char* reply) {
@@ -276,13 +329,27 @@ void soap_send_reply(int sock, const char* reply) {
   }
 }
 
+namespace {
+// The address (network byte order) in dotted form, as inet_ntop writes it
+// but without its trip through sprintf.
+std::string_view dotted(unsigned int addr, char (&out)[INET_ADDRSTRLEN]) {
+  unsigned char bytes[4];
+  std::memcpy(bytes, &addr, sizeof bytes);
+  char* end = out;
+  for (unsigned char b : bytes) {
+    if (end != out) *end++ = '.';
+    end = put_decimal(end, b);
+  }
+  return {out, static_cast<std::size_t>(end - out)};
+}
+}  // namespace
+
 void soap_log_set_event(const char* control_path, unsigned int client_addr) {
   char addr[INET_ADDRSTRLEN];
-  in_addr a{client_addr};
-  if (inet_ntop(AF_INET, &a, addr, sizeof addr) == nullptr) addr[0] = '\0';
   char line[kSetEventSize];
-  std::snprintf(line, sizeof line, "[UPnP set event: %s] from source %s,", control_path, addr);
-  orlinWriteLog(line, static_cast<int>(std::strlen(line)), kEventLogCategory);
+  std::size_t len =
+      join(line, sizeof line, {"[UPnP set event: ", control_path, "] from source ", dotted(client_addr, addr), ","});
+  orlinWriteLog(line, static_cast<int>(len), kEventLogCategory);
 }
 
 void soap_body_append(const char* format, ...) {
@@ -293,12 +360,21 @@ void soap_body_append(const char* format, ...) {
   append_text(SOAP_body, sizeof SOAP_body, tempBuf);
 }
 
-void soap_body_open(const char* action) {
-  soap_body_append(currentServiceId == kServiceIdWANIPConnection ? kOpenIP : kOpenPPP, action);
+namespace {
+// Joined in place behind SOAP_body's text, cut where SOAP_body ends. Not
+// inlined into its three callers: size counts on the router.
+[[gnu::noinline]] void append_element_line(std::string_view head, const char* action, std::string_view tail) {
+  std::size_t used = std::strlen(SOAP_body);
+  join(SOAP_body + used, sizeof SOAP_body - used, {head, action, tail});
 }
-void soap_body_close(const char* action) { soap_body_append(kClose, action); }
+}  // namespace
+
+void soap_body_open(const char* action) {
+  append_element_line("<u:", action, currentServiceId == kServiceIdWANIPConnection ? kOpenIP : kOpenPPP);
+}
+void soap_body_close(const char* action) { append_element_line("</u:", action, kClose); }
 void soap_body_empty(const char* action) {
-  soap_body_append(currentServiceId == kServiceIdWANIPConnection ? kEmptyIP : kEmptyPPP, action);
+  append_element_line("<u:", action, currentServiceId == kServiceIdWANIPConnection ? kEmptyIP : kEmptyPPP);
 }
 
 const char* soap_argument(int n, const char* name) {

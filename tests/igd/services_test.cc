@@ -376,4 +376,14 @@ TEST_F(WanServices, ChangingActionsWriteTheSetEventLine) {
             std::string::npos);
 }
 
+TEST_F(WanServices, SetEventLineWritesEveryOctetInDecimal) {
+  const std::vector<std::string> sources = {"0.0.0.0", "255.255.255.255", "100.20.3.0", "9.99.199.200"};
+  std::vector<std::string> expected;
+  for (const std::string& source : sources) {
+    answer(kWANIP, request(kWANIP, "DeletePortMapping", {{"NewExternalPort", "-1"}}), source.c_str());
+    expected.push_back("[UPnP set event: Public_UPNP_C3] from source " + source + ",");
+  }
+  EXPECT_EQ(event_log_texts(router_), expected);
+}
+
 }  // namespace
