@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstring>
-#include <vector>
 
 #include "fdutil.h"
 #include "router_root.h"
@@ -26,6 +25,27 @@ void put_le32(unsigned char* out, std::uint32_t v) {
 // kEventLogMaxRecords (gwlog_read.cc). The router's device (a character
 // device, size 0) takes every record at offset 0.
 constexpr std::size_t kFileRecords = 2 * kEventLogMaxRecords;
+
+// Full: moves the newest records but one to the front, in pieces (no heap
+// buffer of the whole log, which the allocator would keep), puts the new
+// record after them and cuts the file there, like the ring the kernel keeps.
+bool keep_newest(int fd, std::size_t records, const unsigned char* record) {
+  constexpr std::size_t kKept = kEventLogMaxRecords - 1;
+  std::array<unsigned char, 16 * kEventLogRecordSize> piece;
+  off_t from = static_cast<off_t>((records - kKept) * kEventLogRecordSize);
+  off_t to = 0;
+  for (std::size_t left = kKept * kEventLogRecordSize; left > 0;) {
+    std::size_t n = left < piece.size() ? left : piece.size();
+    if (pread_full(fd, piece.data(), n, from) != static_cast<ssize_t>(n) ||
+        pwrite_full(fd, piece.data(), n, to) != static_cast<ssize_t>(n))
+      return false;
+    from += static_cast<off_t>(n);
+    to += static_cast<off_t>(n);
+    left -= n;
+  }
+  return pwrite_full(fd, record, kEventLogRecordSize, to) == static_cast<ssize_t>(kEventLogRecordSize) &&
+         ftruncate(fd, to + static_cast<off_t>(kEventLogRecordSize)) == 0;
+}
 
 }  // namespace
 
@@ -52,16 +72,8 @@ int orlinWriteLog(const char* text, int length, unsigned int category) {
     if (pwrite_full(fd.get(), record.data(), record.size(), static_cast<off_t>(records * kEventLogRecordSize)) !=
         static_cast<ssize_t>(record.size()))
       result = -1;
-  } else {
-    // Full: keep the newest records, like the ring the kernel keeps.
-    std::vector<unsigned char> kept((kEventLogMaxRecords - 1) * kEventLogRecordSize);
-    off_t from = static_cast<off_t>((records - (kEventLogMaxRecords - 1)) * kEventLogRecordSize);
-    if (lseek(fd.get(), from, SEEK_SET) < 0 || read_full(fd.get(), kept.data(), kept.size()) != static_cast<ssize_t>(kept.size()))
-      return -1;
-    kept.insert(kept.end(), record.begin(), record.end());
-    if (ftruncate(fd.get(), 0) != 0 || lseek(fd.get(), 0, SEEK_SET) < 0 ||
-        write_full(fd.get(), kept.data(), kept.size()) != static_cast<ssize_t>(kept.size()))
-      result = -1;
+  } else if (!keep_newest(fd.get(), records, record.data())) {
+    result = -1;
   }
   // The lock ends with the close.
   return result;

@@ -31,6 +31,19 @@ ssize_t write_full(int fd, const void* buf, std::size_t len) {
   return static_cast<ssize_t>(done);
 }
 
+ssize_t pread_full(int fd, void* buf, std::size_t len, off_t at) {
+  auto* p = static_cast<char*>(buf);
+  std::size_t done = 0;
+  while (done < len) {
+    ssize_t n = ::pread(fd, p + done, len - done, at + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
 ssize_t pwrite_full(int fd, const void* buf, std::size_t len, off_t at) {
   const auto* p = static_cast<const char*>(buf);
   std::size_t done = 0;

@@ -37,7 +37,8 @@ class UniqueFd {
 // Loop over short reads/writes and EINTR; return the bytes moved, or -1.
 ssize_t read_full(int fd, void* buf, std::size_t len);
 ssize_t write_full(int fd, const void* buf, std::size_t len);
-// write_full at offset, without moving the file offset (no lseek first).
+// read_full and write_full at offset, without moving the file offset.
+ssize_t pread_full(int fd, void* buf, std::size_t len, off_t at);
 ssize_t pwrite_full(int fd, const void* buf, std::size_t len, off_t at);
 // Makes a rename in the file's folder durable.
 void fsync_parent_dir(const char* path);
