@@ -54,10 +54,18 @@ int rank(const setrows::SetterRow& row, int service, int action) {
 
 // The setter of one argument; null when its setter lives in a module this
 // router build does not have yet.
+// Orders rows against a keyword both ways, for std::equal_range (the fuzz
+// build's clang can't compile libstdc++'s std::ranges::equal_range).
+struct ByKeyword {
+  bool operator()(const setrows::SetterRow& row, std::int32_t kw) const { return row.keyword < kw; }
+  bool operator()(std::int32_t kw, const setrows::SetterRow& row) const { return kw < row.keyword; }
+};
+
 setrows::Setter setter_for(int service, int action, std::int32_t kw) {
   setrows::Setter best = nullptr;
   int best_rank = 0;
-  for (const auto& row : std::ranges::equal_range(g_setters, kw, {}, &setrows::SetterRow::keyword)) {
+  auto [first, last] = std::equal_range(g_setters.begin(), g_setters.end(), kw, ByKeyword{});
+  for (const auto& row : std::span<const setrows::SetterRow>(first, last)) {
     int r = rank(row, service, action);
     if (r > best_rank) {
       best = row.setter;
