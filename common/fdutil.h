@@ -1,5 +1,6 @@
 #pragma once
 // Descriptor ownership and whole-buffer I/O.
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -42,3 +43,14 @@ ssize_t pread_full(int fd, void* buf, std::size_t len, off_t at);
 ssize_t pwrite_full(int fd, const void* buf, std::size_t len, off_t at);
 // Makes a rename in the file's folder durable.
 void fsync_parent_dir(const char* path);
+
+// The same file: device and inode.
+inline bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The same file, still as it was seen: size and modification time too.
+inline bool same_file_as_seen(const struct stat& now, const struct stat& seen) {
+  return same_file(now, seen) && now.st_size == seen.st_size && now.st_mtim.tv_sec == seen.st_mtim.tv_sec &&
+         now.st_mtim.tv_nsec == seen.st_mtim.tv_nsec;
+}

@@ -28,9 +28,7 @@ class FileTextCache {
 
  private:
   bool unchanged(const struct stat& now) const {
-    return whole_ && now.st_dev == seen_.st_dev && now.st_ino == seen_.st_ino && now.st_size == seen_.st_size &&
-           now.st_mtim.tv_sec == seen_.st_mtim.tv_sec && now.st_mtim.tv_nsec == seen_.st_mtim.tv_nsec &&
-           read_at_ > seen_.st_mtim.tv_sec + 1;
+    return whole_ && same_file_as_seen(now, seen_) && read_at_ > seen_.st_mtim.tv_sec + 1;
   }
 
   bool load(const char* path) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fdutil.h"
 #include "common/locked_file.h"
 #include "common/nat_backend.h"
 #include "common/nft_nat.h"
@@ -97,8 +98,6 @@ bool nftables_chosen() {
   char mode[32];
   return sim_setting("nat", mode, sizeof mode) && std::strcmp(mode, "nftables") == 0;
 }
-
-bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // True when this thread's network namespace was made for the router: it is
 // one of the named namespaces ("ip netns add", under /run/netns) and not

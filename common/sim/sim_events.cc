@@ -31,7 +31,7 @@ class EventLogFile {
     router::Path path(kSimEventLog);
     if (!path.ok()) return;
     struct stat now {};
-    bool same = fd_.valid() && ::stat(path, &now) == 0 && now.st_dev == dev_ && now.st_ino == ino_;
+    bool same = fd_.valid() && ::stat(path, &now) == 0 && same_file(now, opened_);
     if (!same && !reopen(path)) return;
     write_full(fd_.get(), line, len);
   }
@@ -39,19 +39,15 @@ class EventLogFile {
  private:
   bool reopen(const char* path) {
     fd_.reset(::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
-    struct stat st {};
-    if (!fd_.valid() || ::fstat(fd_.get(), &st) != 0) {
+    if (!fd_.valid() || ::fstat(fd_.get(), &opened_) != 0) {
       fd_.reset();
       return false;
     }
-    dev_ = st.st_dev;
-    ino_ = st.st_ino;
     return true;
   }
 
   UniqueFd fd_;
-  dev_t dev_ = 0;
-  ino_t ino_ = 0;
+  struct stat opened_ {};
 };
 
 void append_event(const char* format, va_list ap) {

@@ -291,8 +291,7 @@ struct WrittenTable {
   bool known = false;
 
   bool still_on(const struct stat& now) const {
-    return known && now.st_dev == after.st_dev && now.st_ino == after.st_ino && now.st_size == after.st_size &&
-           now.st_mtim.tv_sec == after.st_mtim.tv_sec && now.st_mtim.tv_nsec == after.st_mtim.tv_nsec;
+    return known && same_file_as_seen(now, after);
   }
 };
 
