@@ -68,4 +68,14 @@ void trim_event_log() {
   fs::resize_file(g_root + "/sim/events.log", 0, ec);
 }
 
+void use_store_afresh() {
+  nvram::reset_process_state();
+  zeloNvramConfig_get("lan_ipaddr");
+  zeloNvramConfig_match("wan_proto", "dhcp");
+  nvram::for_each([](std::string_view, std::string_view, void*) {}, nullptr);
+  zeloNvramConfig_set("fuzz_key", "1");
+  zeloNvramConfig_set("a", "");
+  zeloNvramConfig_get("fuzz_key");
+}
+
 }  // namespace fuzz

@@ -28,6 +28,10 @@ void write_router_file(std::string_view router_path, std::string_view bytes);
 // this now and then.
 void trim_event_log();
 
+// A process's first use of the store as the router's files now hold it:
+// opens it, then reads, lists and changes it.
+void use_store_afresh();
+
 // Collects reply bytes.
 struct Replies {
   std::string bytes;

@@ -42,12 +42,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   fuzz::write_router_file(nvram::kRunningPath, running_file(data, size));
-  nvram::reset_process_state();
-  zeloNvramConfig_get("lan_ipaddr");
-  zeloNvramConfig_match("wan_proto", "dhcp");
-  nvram::for_each([](std::string_view, std::string_view, void*) {}, nullptr);
-  zeloNvramConfig_set("fuzz_key", "1");
-  zeloNvramConfig_set("a", "");
-  zeloNvramConfig_get("fuzz_key");
+  fuzz::use_store_afresh();
   return 0;
 }

@@ -40,10 +40,7 @@ void boot_from(const std::vector<std::uint8_t>& area) {
   fuzz::write_router_file(nvram::kCommittedPath,
                           std::string_view(reinterpret_cast<const char*>(area.data()), area.size()));
   ::unlink(router::Path(nvram::kRunningPath));
-  nvram::reset_process_state();
-  zeloNvramConfig_get("lan_ipaddr");
-  nvram::for_each([](std::string_view, std::string_view, void*) {}, nullptr);
-  zeloNvramConfig_set("fuzz_key", "1");
+  fuzz::use_store_afresh();
 }
 
 }  // namespace

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "backup_router.h"
+#include "committed_area.h"
 #include "config_backup.h"
-#include "nvram_area.h"
 #include "tcp_client.h"
 
 namespace {
@@ -81,11 +81,7 @@ class RestoreKill : public BackupRouter {
 
   // After the kill: boots and tells which configuration came up.
   std::string boot_and_identify() {
-    std::string area = committed();
-    bool valid = area.size() == nvarea::kAreaSize &&
-                 nvarea::validate(reinterpret_cast<const std::uint8_t*>(area.data())) != 0;
-    EXPECT_TRUE(valid) << "torn committed area";
-    EXPECT_TRUE(area == old_area_ || area == new_area_) << "neither the old nor the new area";
+    expect_old_or_new_area(committed(), old_area_, new_area_);
     boot();
     EXPECT_EQ(get("fallback"), "") << "booted to factory defaults";
     std::string marker = get("marker");

@@ -21,9 +21,9 @@
 #include <string>
 #include <string_view>
 
+#include "committed_area.h"
 #include "config_backup.h"
 #include "nvram.h"
-#include "nvram_area.h"
 #include "router_fixture.h"
 #include "tcp_client.h"
 
@@ -139,11 +139,7 @@ class KillDuringWrite : public ::testing::TestWithParam<const char*> {
 
   // Power cycle after the kill; which settings came up ("old" or "new").
   std::string boot_and_identify() {
-    std::string area = committed();
-    bool valid = area.size() == nvarea::kAreaSize &&
-                 nvarea::validate(reinterpret_cast<const std::uint8_t*>(area.data())) != 0;
-    EXPECT_TRUE(valid) << "torn committed area";
-    EXPECT_TRUE(area == old_area_ || area == new_area_) << "neither the old nor the new area";
+    expect_old_or_new_area(committed(), old_area_, new_area_);
     for (const char* part : {"/dev/mtd2", "/dev/mtd3"})
       EXPECT_EQ(std::filesystem::file_size(router_.path(part)), kPartitionSize) << part;
     power_cycle();
