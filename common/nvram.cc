@@ -343,12 +343,38 @@ bool entry_key_before(const char* entry, std::string_view key) {
   }
 }
 
+// Where each recently looked-up key stood in the index (or would stand),
+// by a hash of the key. Only a hint: it is checked against the index before
+// it is used, so a set, a refresh or a collision makes it miss, never lie.
+// Daemons read the same few keys at every request; the binary search over
+// the whole index cost several hundred instructions a key.
+constexpr std::size_t kHintSlots = 256;
+static_assert(kMaxEntries <= UINT16_MAX);
+std::uint16_t g_hint[kHintSlots];
+
+std::size_t hint_slot(std::string_view key) {
+  std::uint32_t h = 2166136261u;
+  for (char c : key) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return (h ^ (h >> 16)) % kHintSlots;
+}
+
+// True when i is where lower_bound puts key: every entry before it sorts
+// before key, and the entry at it (if any) does not.
+bool is_lower_bound(const Cache& cache, std::size_t i, std::string_view key) {
+  if (i > cache.count) return false;
+  if (i > 0 && !entry_key_before(cache.payload + cache.index[i - 1], key)) return false;
+  return i == cache.count || !entry_key_before(cache.payload + cache.index[i], key);
+}
+
 // Position in the index of key, or of the first key after it.
 std::size_t index_of(const Cache& cache, std::string_view key) {
+  std::uint16_t& hint = g_hint[hint_slot(key)];
+  if (is_lower_bound(cache, hint, key)) return hint;
   const std::uint32_t* it =
       std::lower_bound(cache.index, cache.index + cache.count, key,
                        [&](std::uint32_t off, std::string_view k) { return entry_key_before(cache.payload + off, k); });
-  return static_cast<std::size_t>(it - cache.index);
+  hint = static_cast<std::uint16_t>(it - cache.index);
+  return hint;
 }
 
 const char* lookup(const Cache& cache, std::string_view key) {

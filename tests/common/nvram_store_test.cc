@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -404,6 +405,76 @@ TEST(NvramStore, SaveIsAtomicWhenTheWriterIsKilled) {
                   marker + std::string(3000, static_cast<char>('a' + k)));
     }
   }
+}
+
+// The settings as a walk of the whole store lists them.
+std::map<std::string, std::string> store_walk() {
+  std::map<std::string, std::string> seen;
+  nvram::for_each(
+      [](std::string_view k, std::string_view v, void* ctx) {
+        (*static_cast<std::map<std::string, std::string>*>(ctx))[std::string(k)] = std::string(v);
+      },
+      &seen);
+  return seen;
+}
+
+// Keys that sort next to each other and share prefixes, set and removed at
+// random with lookups in between, so that remembered positions go stale.
+std::string random_key(std::minstd_rand& rng) {
+  static constexpr const char* kPrefixes[] = {"wla_", "wlg_", "wla_temp_", "a", "zz_", "wan_ip"};
+  return std::string(kPrefixes[rng() % std::size(kPrefixes)]) + std::to_string(rng() % 60);
+}
+
+void churn(std::minstd_rand& rng, int steps, std::map<std::string, std::string>* model) {
+  for (int i = 0; i < steps; ++i) {
+    std::string key = random_key(rng);
+    std::string value = rng() % 3 == 0 ? "" : std::to_string(rng());
+    ASSERT_EQ(zeloNvramConfig_set(key.c_str(), value.c_str()), 0) << key;
+    if (model == nullptr) continue;
+    if (value.empty()) model->erase(key);
+    else (*model)[key] = value;
+    std::string probe = random_key(rng);
+    auto it = model->find(probe);
+    ASSERT_STREQ(zeloNvramConfig_get(probe.c_str()), it == model->end() ? "" : it->second.c_str()) << probe;
+  }
+}
+
+// Every key of the universe, set or not, reads what the model holds.
+void expect_lookups_match(const std::map<std::string, std::string>& model) {
+  EXPECT_EQ(store_walk(), model);
+  std::minstd_rand every(7);
+  for (int i = 0; i < 2000; ++i) {
+    std::string key = random_key(every);
+    auto it = model.find(key);
+    EXPECT_STREQ(zeloNvramConfig_get(key.c_str()), it == model.end() ? "" : it->second.c_str()) << key;
+  }
+  for (const auto& [k, v] : model) EXPECT_EQ(zeloNvramConfig_get(k.c_str()), v) << k;
+}
+
+TEST(NvramStore, LookupsAgreeWithTheWholeStoreAfterSetsHereAndInAnotherProcess) {
+  TempRouter r;
+  std::map<std::string, std::string> model = store_walk();
+  std::minstd_rand rng(1);
+  churn(rng, 1500, &model);
+  expect_lookups_match(model);
+
+  // Another process removes and adds keys around the ones this one has
+  // looked up; the same seed replays its sets into the model.
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::minstd_rand child(2);
+    churn(child, 400, nullptr);
+    _exit(0);
+  }
+  ASSERT_EQ(wait_child(pid), 0);
+  std::minstd_rand replay(2);
+  for (int i = 0; i < 400; ++i) {
+    std::string key = random_key(replay);
+    std::string value = replay() % 3 == 0 ? "" : std::to_string(replay());
+    if (value.empty()) model.erase(key);
+    else model[key] = value;
+  }
+  expect_lookups_match(model);
 }
 
 }  // namespace
