@@ -1,16 +1,77 @@
 #include "common/router_root.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 // The simulated router lives in the folder ROUTER_ROOT names.
 
 namespace router {
 
+namespace {
+
+constexpr std::string_view kRootVariable = "ROUTER_ROOT=";
+
+// Where ROUTER_ROOT was last found in the environment. Every resolved path
+// asks for the root, and getenv walks and compares the whole environment
+// each time. setenv and unsetenv put a new entry or move the array, so the
+// same array, the same entry at the same slot and the same text mean the
+// value is unchanged; the text is compared too, for an entry edited in place.
+struct RootEntry {
+  char** array = nullptr;
+  std::size_t slot = 0;
+  const char* entry = nullptr;
+  char text[512] = {};
+  std::size_t text_len = 0;
+};
+RootEntry g_seen;
+
+bool names_root(const char* entry) { return std::strncmp(entry, kRootVariable.data(), kRootVariable.size()) == 0; }
+
+// The slot still holds the entry read last time, with the same text. The
+// slots before it are checked for the end of the array first: an array
+// freed and allocated again at the same place may be shorter.
+bool seen_entry_unchanged() {
+  if (g_seen.entry == nullptr || environ != g_seen.array) return false;
+  for (std::size_t i = 0; i < g_seen.slot; ++i)
+    if (environ[i] == nullptr) return false;
+  const char* entry = environ[g_seen.slot];
+  return entry == g_seen.entry && std::memcmp(entry + kRootVariable.size(), g_seen.text, g_seen.text_len + 1) == 0;
+}
+
+// The variable's value from a walk of the environment; remembered when it
+// fits the copy. Null when it is not set.
+const char* find_root_value() {
+  g_seen.entry = nullptr;
+  if (environ == nullptr) return nullptr;
+  for (std::size_t i = 0; environ[i] != nullptr; ++i) {
+    if (!names_root(environ[i])) continue;
+    const char* value = environ[i] + kRootVariable.size();
+    std::size_t len = std::strlen(value);
+    if (len < sizeof g_seen.text) {
+      g_seen.array = environ;
+      g_seen.slot = i;
+      g_seen.entry = environ[i];
+      g_seen.text_len = len;
+      std::memcpy(g_seen.text, value, len + 1);
+    }
+    return value;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 std::string_view root() {
-  const char* env = std::getenv("ROUTER_ROOT");
-  if (env == nullptr || env[0] != '/') return {};
-  std::string_view r(env);
+  std::string_view r;
+  if (seen_entry_unchanged()) {
+    r = {g_seen.entry + kRootVariable.size(), g_seen.text_len};
+  } else if (const char* env = find_root_value()) {
+    r = env;
+  }
+  if (r.empty() || r.front() != '/') return {};
   while (r.size() > 1 && r.back() == '/') r.remove_suffix(1);
   return r;
 }

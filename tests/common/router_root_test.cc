@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 TEST(RouterRoot, ResolvesAbsolutePathsUnderTheRoot) {
   setenv("ROUTER_ROOT", "/tmp/r1/", 1);
@@ -26,4 +27,38 @@ TEST(RouterRoot, PortOverrideOnlyForTheNamedPort) {
   setenv("ROUTER_PORT_5000", "99999", 1);
   EXPECT_EQ(router::port(5000), 5000);
   unsetenv("ROUTER_PORT_5000");
+}
+
+// The root is remembered between calls; every way the variable can change
+// in a running process is still seen at the next call.
+TEST(RouterRoot, EveryChangeOfTheVariableIsSeen) {
+  auto root_now = [] { return std::string(router::root()); };
+  setenv("ROUTER_ROOT", "/tmp/a", 1);
+  EXPECT_EQ(root_now(), "/tmp/a");
+  EXPECT_EQ(root_now(), "/tmp/a");
+  setenv("ROUTER_ROOT", "/tmp/b//", 1);
+  EXPECT_EQ(root_now(), "/tmp/b");
+  // Variables added and removed move the entries around it.
+  setenv("ROUTER_ROOT_TEST_OTHER", "1", 1);
+  EXPECT_EQ(root_now(), "/tmp/b");
+  setenv("ROUTER_ROOT", "/tmp/c", 1);
+  unsetenv("ROUTER_ROOT_TEST_OTHER");
+  EXPECT_EQ(root_now(), "/tmp/c");
+  unsetenv("ROUTER_ROOT");
+  EXPECT_EQ(root_now(), "");
+  setenv("ROUTER_ROOT", "/tmp/a", 1);
+  EXPECT_EQ(root_now(), "/tmp/a") << "a value set before comes back";
+  // An entry of the caller's own, edited where it stands.
+  static char entry[] = "ROUTER_ROOT=/tmp/d";
+  putenv(entry);
+  EXPECT_EQ(root_now(), "/tmp/d");
+  entry[sizeof entry - 2] = 'e';
+  EXPECT_EQ(root_now(), "/tmp/e");
+  entry[12] = 'x';
+  EXPECT_EQ(root_now(), "") << "not absolute";
+  unsetenv("ROUTER_ROOT");
+  setenv("ROUTER_ROOT", std::string(600, '/').append("long").c_str(), 1);
+  EXPECT_EQ(root_now(), std::string(600, '/').append("long"));
+  unsetenv("ROUTER_ROOT");
+  EXPECT_EQ(root_now(), "");
 }
