@@ -54,6 +54,8 @@ TEST(RouterRoot, EveryChangeOfTheVariableIsSeen) {
   EXPECT_EQ(root_now(), "/tmp/d");
   entry[sizeof entry - 2] = 'e';
   EXPECT_EQ(root_now(), "/tmp/e");
+  entry[16] = '\0';
+  EXPECT_EQ(root_now(), "/tmp");
   entry[12] = 'x';
   EXPECT_EQ(root_now(), "") << "not absolute";
   unsetenv("ROUTER_ROOT");
