@@ -327,11 +327,6 @@ const Cache* current_cache() {
   return refresh_cache_locked();
 }
 
-std::string_view key_at(const Cache& cache, std::size_t i) {
-  std::string_view entry(cache.payload + cache.index[i]);
-  return entry.substr(0, entry.find('='));
-}
-
 // True when the key of entry ("key=value") sorts before key, in the byte
 // order of string_view, without measuring the entry first.
 bool entry_key_before(const char* entry, std::string_view key) {
@@ -366,10 +361,20 @@ bool is_lower_bound(const Cache& cache, std::size_t i, std::string_view key) {
   return i == cache.count || !entry_key_before(cache.payload + cache.index[i], key);
 }
 
-// Position in the index of key, or of the first key after it.
+// Entry i is key's own ("key=..."); keys hold no '='.
+bool entry_has_key(const Cache& cache, std::size_t i, std::string_view key) {
+  std::size_t off = cache.index[i];
+  if (off + key.size() >= cache.len) return false;
+  const char* entry = cache.payload + off;
+  return entry[key.size()] == '=' && std::memcmp(entry, key.data(), key.size()) == 0 &&
+         key.find('=') == std::string_view::npos;
+}
+
+// Position in the index of key, or of the first key after it (keys are
+// unique, so a key's own entry is that place).
 std::size_t index_of(const Cache& cache, std::string_view key) {
   std::uint16_t& hint = g_hint[hint_slot(key)];
-  if (is_lower_bound(cache, hint, key)) return hint;
+  if ((hint < cache.count && entry_has_key(cache, hint, key)) || is_lower_bound(cache, hint, key)) return hint;
   const std::uint32_t* it =
       std::lower_bound(cache.index, cache.index + cache.count, key,
                        [&](std::uint32_t off, std::string_view k) { return entry_key_before(cache.payload + off, k); });
@@ -379,7 +384,7 @@ std::size_t index_of(const Cache& cache, std::string_view key) {
 
 const char* lookup(const Cache& cache, std::string_view key) {
   std::size_t i = index_of(cache, key);
-  if (i == cache.count || key_at(cache, i) != key) return nullptr;
+  if (i == cache.count || !entry_has_key(cache, i, key)) return nullptr;
   return cache.payload + cache.index[i] + key.size() + 1;
 }
 
@@ -389,7 +394,7 @@ const char* lookup(const Cache& cache, std::string_view key) {
 // length. False, with to unchanged, when the result would not fit.
 bool splice(const Cache& from, Cache& to, std::string_view key, std::string_view value) {
   std::size_t i = index_of(from, key);
-  std::size_t found = (i < from.count && key_at(from, i) == key) ? 1 : 0;
+  std::size_t found = (i < from.count && entry_has_key(from, i, key)) ? 1 : 0;
   std::size_t added = value.empty() ? 0 : 1;
   std::size_t pos = i < from.count ? from.index[i] : from.len - 1;
   std::size_t old_size = found != 0 ? entry_end(from, i) - pos : 0;

@@ -7,7 +7,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +17,6 @@
 #include "common/nvram.h"
 #include "common/platform.h"
 #include "common/router_root.h"
-#include "common/strutil.h"
 #include "log.h"
 #include "routing.h"
 #include "startup.h"
@@ -102,13 +100,42 @@ int upnp_sockeInit(int port) {
   return fd;
 }
 
+namespace {
+
+constexpr std::string_view kLengthName = "content-length";  // then ": "
+
+constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// b is lower case already.
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (ascii_lower(a[i]) != b[i]) return false;
+  return true;
+}
+
+// The first "Content-length: " in text, in any case: where stristr would
+// find it, but going from colon to colon (the name has one, at a fixed
+// place, so the first colon that fits is the first match) instead of from
+// every 'c' of the request to the next.
+const char* find_content_length(const char* text) {
+  for (const char* colon = std::strchr(text, ':'); colon != nullptr; colon = std::strchr(colon + 1, ':')) {
+    if (colon[1] != ' ' || colon - text < static_cast<std::ptrdiff_t>(kLengthName.size())) continue;
+    const char* name = colon - kLengthName.size();
+    if (equals_ignoring_case({name, kLengthName.size()}, kLengthName)) return name;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool check_http_request(const char* text, int* header_len, int* content_len) {
   const char* blank_line = std::strstr(text, "\r\n\r\n");
   if (blank_line == nullptr) return false;
   const char* body = blank_line + 4;
   *header_len = static_cast<int>(body - text);
   dbg_print(2, "%s(%d): offsetLen = %d\n", "check_http_request", __LINE__, *header_len);
-  const char* header = stristr(text, "Content-length: ");
+  const char* header = find_content_length(text);
   if (header == nullptr) return false;
   *content_len = std::atoi(header + std::strlen("Content-length: "));
   dbg_print(2, "%s(%d): *content_len = %d\n", "check_http_request", __LINE__, *content_len);
@@ -124,13 +151,6 @@ bool check_http_request(const char* text, int* header_len, int* content_len) {
 namespace {
 
 constexpr std::string_view kConnectionHeader = "connection:";
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 std::string_view trimmed(std::string_view text) {
   std::size_t first = text.find_first_not_of(" \t");
@@ -187,7 +207,7 @@ class RequestBuffer {
   bool grow(int received, unsigned int client_addr) {
     if (large() || g_large_request_check == nullptr) return false;
     const char* blank_line = std::strstr(data_, "\r\n\r\n");
-    const char* length_header = stristr(data_, "Content-length: ");
+    const char* length_header = find_content_length(data_);
     if (blank_line == nullptr || length_header == nullptr || length_header > blank_line) return false;
     long header_len = blank_line + 4 - data_;
     long content_len = std::atol(length_header + std::strlen("Content-length: "));

@@ -369,6 +369,11 @@ namespace {
 }
 }  // namespace
 
+void soap_body_element(const char* name, const char* value) {
+  std::size_t used = std::strlen(SOAP_body);
+  join(SOAP_body + used, sizeof SOAP_body - used, {"<", name, ">", value, "</", name, ">\r\n"});
+}
+
 void soap_body_open(const char* action) {
   append_element_line("<u:", action, currentServiceId == kServiceIdWANIPConnection ? kOpenIP : kOpenPPP);
 }

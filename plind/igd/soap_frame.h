@@ -68,6 +68,8 @@ void soap_log_set_event(const char* control_path, unsigned int client_addr);
 // Building SOAP_body: one formatted line through tempBuf; never writes past
 // SOAP_body (a line that does not fit is cut).
 void soap_body_append(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// "<name>value</name>" and CR LF, appended the same way without a format.
+void soap_body_element(const char* name, const char* value);
 // Response element templates of the connection service that currentServiceId names.
 void soap_body_open(const char* action);
 void soap_body_close(const char* action);

@@ -117,10 +117,8 @@ int get_status_info(int) {
 
 int get_external_ip_address(int) {
   soap_body_open(CPRequest);
-  if (wan_connection_routed())
-    soap_body_append("<NewExternalIPAddress>%s</NewExternalIPAddress>\r\n", wan_external_ip());
-  else
-    soap_body_append("<NewExternalIPAddress>0.0.0.0</NewExternalIPAddress>\r\n");
+  // "0.0.0.0" for a bridged connection.
+  soap_body_element("NewExternalIPAddress", wan_external_ip());
   soap_body_close(CPRequest);
   return 0;
 }

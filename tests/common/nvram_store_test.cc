@@ -467,6 +467,8 @@ TEST(NvramStore, LookupsAgreeWithTheWholeStoreAfterSetsHereAndInAnotherProcess) 
     _exit(0);
   }
   ASSERT_EQ(wait_child(pid), 0);
+  set_both(model, "eq", "v=w");
+  EXPECT_STREQ(zeloNvramConfig_get("eq=v"), "") << "a key ends at the first '='";
   std::minstd_rand replay(2);
   for (int i = 0; i < 400; ++i) {
     std::string key = random_key(replay);
