@@ -130,7 +130,7 @@ const char* find_content_length(const char* text) {
 }  // namespace
 
 bool check_http_request(const char* text, int* header_len, int* content_len) {
-  const char* blank_line = std::strstr(text, "\r\n\r\n");
+  const char* blank_line = http_header_end(text);
   if (blank_line == nullptr) return false;
   const char* body = blank_line + 4;
   *header_len = static_cast<int>(body - text);
@@ -169,11 +169,8 @@ bool lists_close(std::string_view values) {
   return false;
 }
 
-}  // namespace
-
-bool request_asks_close(const char* text) {
-  const char* end = std::strstr(text, "\r\n\r\n");
-  std::string_view head(text, end ? static_cast<std::size_t>(end - text) : std::strlen(text));
+// head: the text up to its first blank line, or all of it.
+bool head_asks_close(std::string_view head) {
   // The request line comes first; headers follow, one a line.
   for (std::size_t eol = head.find('\n'); eol != std::string_view::npos; eol = head.find('\n')) {
     head.remove_prefix(eol + 1);
@@ -186,6 +183,13 @@ bool request_asks_close(const char* text) {
       return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool request_asks_close(const char* text) {
+  const char* end = http_header_end(text);
+  return head_asks_close({text, end ? static_cast<std::size_t>(end - text) : std::strlen(text)});
 }
 
 namespace {
@@ -206,7 +210,7 @@ class RequestBuffer {
   // check allows it; false when the request is to be dropped.
   bool grow(int received, unsigned int client_addr) {
     if (large() || g_large_request_check == nullptr) return false;
-    const char* blank_line = std::strstr(data_, "\r\n\r\n");
+    const char* blank_line = http_header_end(data_);
     const char* length_header = find_content_length(data_);
     if (blank_line == nullptr || length_header == nullptr || length_header > blank_line) return false;
     long header_len = blank_line + 4 - data_;
@@ -341,7 +345,8 @@ void serve_input(const ConnectionInput& input, int client_fd, unsigned int clien
     }
     if (received < header_len + content_len) return;
     text[header_len + content_len] = '\0';
-    close_after_reply = request_asks_close(text);
+    // The header block ends 4 bytes before header_len.
+    close_after_reply = head_asks_close({text, static_cast<std::size_t>(header_len) - 4});
     unsigned int result = upnp_parse_request(text, client_fd, client_addr, header_len + content_len);
     if (result != kRequestAnsweredKeepOpen || keep_open > kMaxKeepOpen || close_after_reply) return;
     ++keep_open;

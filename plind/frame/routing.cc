@@ -1,5 +1,6 @@
 #include "routing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -60,8 +61,15 @@ void http_error_page(int status, char* out) {
   out[page.size()] = '\0';
 }
 
+const char* http_header_end(const char* text) {
+  // From CR to CR: one a header line, fewer calls than strstr's setup.
+  for (const char* cr = std::strchr(text, '\r'); cr != nullptr; cr = std::strchr(cr + 1, '\r'))
+    if (cr[1] == '\n' && cr[2] == '\r' && cr[3] == '\n') return cr;
+  return nullptr;
+}
+
 int has_soapaction_header(const char* request) {
-  const char* blank_line = std::strstr(request, "\r\n\r\n");
+  const char* blank_line = http_header_end(request);
   if (blank_line == nullptr) return 0;
   // Only the header block counts: the first match must lie before the blank
   // line (the name holds no CR or LF, so no match straddles it).
@@ -69,12 +77,37 @@ int has_soapaction_header(const char* request) {
   return name != nullptr && name < blank_line ? 1 : 0;
 }
 
+namespace {
+
+constexpr std::string_view kIgdPathStem = "Public_UPNP_C";
+
+constexpr bool igd_paths_are_stem_and_one_character() {
+  for (std::string_view path : kIgdControlPaths)
+    if (path.size() != kIgdPathStem.size() + 1 || !path.starts_with(kIgdPathStem)) return false;
+  return true;
+}
+static_assert(igd_paths_are_stem_and_one_character());
+
+// Bit n set when path holds kIgdControlPaths[n] (any case): one search for
+// what the five paths share, then the character that tells them apart.
+unsigned igd_paths_in(const char* path) {
+  unsigned found = 0;
+  for (const char* at = stristr(path, kIgdPathStem.data()); at != nullptr; at = stristr(at + 1, kIgdPathStem.data()))
+    for (unsigned n = 0; n < std::size(kIgdControlPaths); ++n)
+      if (at[kIgdPathStem.size()] == kIgdControlPaths[n][kIgdPathStem.size()]) found |= 1u << n;
+  return found;
+}
+
+}  // namespace
+
 int upnp_dispatch_post(const char* path, char* request, int sock, unsigned int client_addr, int request_len) {
   bool upnp_enabled = zeloNvramConfig_match("upnp_turn_on", "1");
-  for (int n = 0; n < 5; ++n) {
-    if (stristr(path, kIgdControlPaths[n]) && upnp_enabled && has_soapaction_header(request) &&
-        g_receivers.igd[n] != nullptr)
-      return g_receivers.igd[n](request, sock, client_addr, request_len);
+  // UPnP and the SOAPACTION header count for every IGD path alike.
+  unsigned igd_paths = igd_paths_in(path);
+  if (igd_paths != 0 && upnp_enabled && has_soapaction_header(request)) {
+    for (unsigned n = 0; n < std::size(kIgdControlPaths); ++n)
+      if ((igd_paths & (1u << n)) != 0 && g_receivers.igd[n] != nullptr)
+        return g_receivers.igd[n](request, sock, client_addr, request_len);
   }
   if (stristr(path, kManagementPath) && g_receivers.management != nullptr)
     return g_receivers.management(request, sock, client_addr, request_len);
@@ -85,9 +118,10 @@ int upnp_dispatch_post(const char* path, char* request, int sock, unsigned int c
 
 unsigned int upnp_parse_request(char* request, int sock, unsigned int client_addr, int request_len) {
   dbg_print(2, ">>%s()\n", "upnp_parse_request");
-  std::memset(g_line, 0, sizeof g_line);
-  std::strncpy(g_line, request, sizeof g_line - 1);
-  g_line[std::strcspn(g_line, "\r\n")] = '\0';
+  // The request line alone, cut to the buffer.
+  std::size_t line_len = std::min(std::strcspn(request, "\r\n"), sizeof g_line - 1);
+  std::memcpy(g_line, request, line_len);
+  g_line[line_len] = '\0';
   // Only the request line: headers and body can hold passwords.
   dbg_print(2, "%s\n", g_line);
   char* save = nullptr;

@@ -24,6 +24,8 @@ void upnp_set_receivers(const PostReceivers& receivers);
 unsigned int upnp_parse_request(char* request, int sock, unsigned int client_addr, int request_len);
 int upnp_dispatch_post(const char* path, char* request, int sock, unsigned int client_addr, int request_len);
 int has_soapaction_header(const char* request);
+// Where the header block of text ends: its first "\r\n\r\n", or null.
+const char* http_header_end(const char* text);
 // Answers one complete request given as bytes (any bytes, NUL included),
 // as the listener hands it on, without a socket: the reply's bytes go to
 // capture. Result as upnp_parse_request.

@@ -194,6 +194,27 @@ const char* parse_argument(const char* lt, int index, int* error) {
   return nullptr;
 }
 
+// Copies text[0, len) into out without its CR and LF characters, a run at
+// a time (memchr is cheaper per call than strcspn with a set); returns the
+// length written.
+std::size_t copy_without_line_breaks(const char* text, std::size_t len, char* out) {
+  std::size_t w = 0;
+  const char* end = text + len;
+  for (const char* p = text;;) {
+    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char* line_end = lf != nullptr ? lf : end;
+    while (p < line_end) {
+      const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(line_end - p)));
+      const char* run_end = cr != nullptr ? cr : line_end;
+      std::memcpy(out + w, p, static_cast<std::size_t>(run_end - p));
+      w += static_cast<std::size_t>(run_end - p);
+      p = run_end + (cr != nullptr ? 1 : 0);
+    }
+    if (lf == nullptr) return w;
+    p = lf + 1;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -252,15 +273,7 @@ int soap_parser(const char* request) {
   std::memset(CPRequest, 0, sizeof CPRequest);
   std::size_t len = std::strlen(request);
   if (len > kSoapMaxRequest) return -402;
-  // Copied a line at a time, not byte by byte.
-  std::size_t w = 0;
-  for (const char* p = request; *p != '\0'; p += std::strspn(p, "\r\n")) {
-    std::size_t run = std::strcspn(p, "\r\n");
-    std::memcpy(g_work + w, p, run);
-    w += run;
-    p += run;
-  }
-  g_work[w] = '\0';
+  g_work[copy_without_line_breaks(request, len, g_work)] = '\0';
 
   const char* envelope = std::strstr(g_work, "Envelope");
   if (envelope == nullptr) {
