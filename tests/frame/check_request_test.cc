@@ -3,6 +3,7 @@
 #include <string>
 
 #include "listener.h"
+#include "routing.h"
 
 namespace {
 
@@ -55,6 +56,46 @@ TEST(RequestAsksClose, OnlyAConnectionHeaderListingCloseCounts) {
       {line + "Connection: close", true},
   };
   for (const auto& c : cases) EXPECT_EQ(request_asks_close(c.text.c_str()), c.close) << c.text;
+}
+
+// The length is the first "Content-length: " anywhere in the text, as a
+// plain case-blind search finds it: inside another header's name or value
+// too, and before a later real header.
+TEST(CheckHttpRequest, TheFirstLengthTextCountsWhereverItStands) {
+  const std::string line = "POST /soap/server_sa HTTP/1.1\r\n";
+  struct Case {
+    std::string head;
+    int content_len;
+  } cases[] = {
+      {"Content-length: 3\r\n", 3},  // at the very start of the text
+      {line + "X-Content-LENGTH: 3\r\nContent-length: 5\r\n", 3},
+      {line + "X-Note: content-length: 3\r\nContent-length: 5\r\n", 3},
+      {line + "Content-length:: 3\r\nContent-length: 5\r\n", 5},
+      {line + "Host: a:b:c\r\nContent-length: 5\r\n", 5},
+      {":" + line + "Content-length:5\r\ncontent-length: 7\r\n", 7},
+      {line + "Content-lengt: 3\r\nContent-length: 5\r\n", 5},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.head + "\r\n" + std::string(static_cast<std::size_t>(c.content_len), 'b');
+    int header_len = -1, content_len = -1;
+    EXPECT_TRUE(check_http_request(text.c_str(), &header_len, &content_len)) << c.head;
+    EXPECT_EQ(content_len, c.content_len) << c.head;
+    EXPECT_EQ(header_len, static_cast<int>(c.head.size()) + 2) << c.head;
+  }
+}
+
+// The header block ends at the first CR LF CR LF, whatever CRs and LFs
+// come before it; the same search decides where SOAPACTION counts.
+TEST(HttpHeaderEnd, IsTheFirstBlankLine) {
+  for (std::string text : {"", "\r", "\r\n\r", "\r\n\r\n", "a\r\r\n\r\nb", "a\n\r\n\r\nb", "a\r\n\n\r\nb\r\n\r\n",
+                           "POST / HTTP/1.1\r\nHost: x\r\n\r\nbody\r\n\r\n", "\r\r\r\r\n\r\n"}) {
+    const char* end = http_header_end(text.c_str());
+    std::size_t expected = text.find("\r\n\r\n");
+    if (expected == std::string::npos) EXPECT_EQ(end, nullptr) << text;
+    else EXPECT_EQ(end, text.c_str() + expected) << text;
+  }
+  EXPECT_TRUE(has_soapaction_header("POST / HTTP/1.1\r\r\nSOAPAction: x\r\r\n\r\n"));
+  EXPECT_FALSE(has_soapaction_header("POST / HTTP/1.1\r\nHost: x\r\n\r\nsoapaction: x\r\n\r\n"));
 }
 
 }  // namespace
