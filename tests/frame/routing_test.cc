@@ -71,6 +71,13 @@ TEST(Routing, PostsReachTheReceiverOfTheirPath) {
       {post("/Public_UPNP_C3", "x"), ""},
       {post("/index.html", "x", soap), ""},
       {post("", "x"), ""},
+      // Several control paths in one: the first of them in the table wins.
+      {post("/Public_UPNP_C9/public_upnp_c4", "x", soap), "Public_UPNP_C4"},
+      {post("/PUBLIC_UPNP_C5/Public_UPNP_C2", "x", soap), "Public_UPNP_C2"},
+      {post("/Public_UPNP_C2Public_UPNP_C1", "x", soap), "Public_UPNP_C1"},
+      {post("/Public_UPNP_C0", "x", soap), ""},
+      {post("/Public_UPNP_C", "x", soap), ""},
+      {post("/Public_UPNP_C6/soap/server_sa", "x", soap), "sa"},
   };
   for (const auto& c : cases) {
     auto [reply, closed] = exchange(daemon.port(), c.request);
@@ -103,31 +110,6 @@ TEST(Routing, SoapActionHeaderCountsOnlyInTheHeaderBlock) {
   EXPECT_EQ(std::string(page), kPage404);
   http_error_page(400, page);
   EXPECT_EQ(std::string(page), kPage400);
-}
-
-// A path naming several control paths goes to the first of them in the
-// table, wherever each stands in the path and in whatever case.
-TEST(Routing, APathNamingSeveralControlPathsGoesToTheFirstInTheTable) {
-  TempRouter r;
-  zeloNvramConfig_set("upnp_turn_on", "1");
-  ListenerProcess daemon(r);
-  const std::string soap = "SOAPACTION: x\r\n";
-  struct Case {
-    std::string path;
-    std::string receiver;  // "" for the 404 page
-  } cases[] = {
-      {"/Public_UPNP_C9/public_upnp_c4", "Public_UPNP_C4"},
-      {"/PUBLIC_UPNP_C5/Public_UPNP_C2", "Public_UPNP_C2"},
-      {"/Public_UPNP_C2Public_UPNP_C1", "Public_UPNP_C1"},
-      {"/Public_UPNP_C0", ""},
-      {"/Public_UPNP_C", ""},
-      {"/Public_UPNP_C6/soap/server_sa", "sa"},
-  };
-  for (const auto& c : cases) {
-    auto [reply, closed] = exchange(daemon.port(), post(c.path, "x", soap));
-    if (c.receiver.empty()) EXPECT_EQ(reply, kPage404) << c.path;
-    else EXPECT_NE(reply.find("\r\n\r\n" + c.receiver + " "), std::string::npos) << c.path << "\n" << reply;
-  }
 }
 
 }  // namespace
