@@ -328,8 +328,9 @@ const Cache* current_cache() {
 }
 
 // True when the key of entry ("key=value") sorts before key, in the byte
-// order of string_view, without measuring the entry first.
-bool entry_key_before(const char* entry, std::string_view key) {
+// order of string_view, without measuring the entry first. One copy: size
+// counts on the router.
+[[gnu::noinline]] bool entry_key_before(const char* entry, std::string_view key) {
   for (std::size_t i = 0;; ++i) {
     char c = entry[i];
     bool entry_ends = c == '=' || c == '\0';
@@ -508,7 +509,8 @@ bool write_committed(const std::uint8_t* area) {
 
 }  // namespace
 
-const char* zeloNvramConfig_get(const char* key) {
+// Not inlined into match and invmatch: size counts on the router.
+[[gnu::noinline]] const char* zeloNvramConfig_get(const char* key) {
   if (key == nullptr) return "";
   const Cache* cache = current_cache();
   if (cache == nullptr) return "";

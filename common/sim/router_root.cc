@@ -65,7 +65,8 @@ const char* find_root_value() {
 
 }  // namespace
 
-std::string_view root() {
+// Not inlined into root_ready: size counts on the router.
+[[gnu::noinline]] std::string_view root() {
   std::string_view r;
   if (seen_entry_unchanged()) {
     r = {g_seen.entry + kRootVariable.size(), g_seen.text_len};
