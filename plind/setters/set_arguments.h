@@ -3,12 +3,16 @@
 #include <array>
 #include <cstddef>
 
-inline constexpr std::size_t kSetArgNameSize = 128;
+// Sized to the longest names of the rows (the compiler refuses a longer one):
+// the table is scanned on every changing request, and 128-byte fields made it
+// 94 KB of mostly zeros in the image and in each scan.
+inline constexpr std::size_t kSetArgActionSize = 40;
+inline constexpr std::size_t kSetArgArgumentSize = 28;
 
 struct SetArgumentRow {
-  int service;                  // service index; 1000 and 1001 never match
-  char action[kSetArgNameSize];
-  char argument[kSetArgNameSize];
+  int service;  // service index; 1000 and 1001 never match
+  char action[kSetArgActionSize];
+  char argument[kSetArgArgumentSize];
 };
 
 inline constexpr std::size_t kSetArgumentRows = 361;
