@@ -1,6 +1,8 @@
 #include "common/gwapi.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -10,7 +12,7 @@
 #include <vector>
 
 #include "common/fdutil.h"
-#include "common/locked_file.h"
+#include "common/kept_file.h"
 #include "common/nat_backend.h"
 #include "common/nft_nat.h"
 #include "common/sim_events.h"
@@ -47,42 +49,107 @@ struct NatState {
   }
 };
 
-// The state file, locked for one operation.
-class LockedState {
+// What the state file held when this process last read or wrote it, and
+// the file, kept open (KeptFile). An operation locks the file and reads it
+// again only when its bytes are not the ones kept: another process changed
+// it, or it was replaced. A change writes the new text over the old and cuts
+// the file only when the text got shorter, so no page is freed and taken
+// again at every change.
+class StateFile {
  public:
-  LockedState() : file_(kSimNatState) { load(); }
-  bool ok() const { return file_.ok(); }
+  // Locks the file and brings state() up to its contents; false when it
+  // can't be opened.
+  bool lock() {
+    struct stat st {};
+    fd_ = file_.open(&st);
+    if (fd_ < 0) return false;
+    flock(fd_, LOCK_EX);
+    if (file_.reopened() || !known_ || !holds_text()) load();
+    return true;
+  }
+  void unlock() { flock(fd_, LOCK_UN); }
   NatState& state() { return state_; }
 
   void save() {
-    std::string text;
-    char line[64];
-    std::snprintf(line, sizeof line, "next %ld\n", state_.next_id);
-    text += line;
+    std::string text = "next " + std::to_string(state_.next_id) + "\n";
     for (const auto& r : state_.rules) text += "rule " + std::to_string(r.id) + " " + r.fields + "\n";
     for (const auto& [k, v] : state_.flags) text += "flag " + k + " " + v + "\n";
-    file_.rewrite(text);
+    bool shorter = text.size() < text_.size();
+    text_ = std::move(text);
+    // After a failed write the kept text no longer says what the file holds.
+    known_ = pwrite_full(fd_, text_.data(), text_.size(), 0) == static_cast<ssize_t>(text_.size()) &&
+             (!shorter || ftruncate(fd_, static_cast<off_t>(text_.size())) == 0);
   }
 
  private:
-  void load() {
-    for (const std::string& line : file_.lines()) {
-      if (line.rfind("next ", 0) == 0) {
-        state_.next_id = std::atol(line.c_str() + 5);
-      } else if (line.rfind("rule ", 0) == 0) {
-        char* rest = nullptr;
-        long id = std::strtol(line.c_str() + 5, &rest, 10);
-        if (rest && *rest == ' ') state_.rules.push_back({id, rest + 1});
-      } else if (line.rfind("flag ", 0) == 0) {
-        std::size_t sp = line.find(' ', 5);
-        if (sp != std::string::npos) state_.flags.emplace_back(line.substr(5, sp - 5), line.substr(sp + 1));
-      }
-    }
-    if (state_.next_id < 1) state_.next_id = 1;
+  // True when the file holds exactly text_: one read of one byte more (a
+  // regular file reads short only at its end).
+  bool holds_text() {
+    scratch_.resize(text_.size() + 1);
+    return ::pread(fd_, scratch_.data(), scratch_.size(), 0) == static_cast<ssize_t>(text_.size()) &&
+           std::memcmp(scratch_.data(), text_.data(), text_.size()) == 0;
   }
 
-  LockedLines file_;
+  void load() {
+    text_.clear();
+    char buf[4096];
+    ssize_t n;
+    for (off_t at = 0; (n = pread_full(fd_, buf, sizeof buf, at)) > 0; at += n) {
+      text_.append(buf, static_cast<std::size_t>(n));
+      if (static_cast<std::size_t>(n) < sizeof buf) break;
+    }
+    state_ = NatState{};
+    std::size_t pos = 0;
+    while (pos < text_.size()) {
+      std::size_t end = text_.find('\n', pos);
+      if (end == std::string::npos) end = text_.size();
+      parse_line(text_.substr(pos, end - pos));
+      pos = end + 1;
+    }
+    if (state_.next_id < 1) state_.next_id = 1;
+    known_ = true;
+  }
+
+  void parse_line(const std::string& line) {
+    if (line.rfind("next ", 0) == 0) {
+      state_.next_id = std::atol(line.c_str() + 5);
+    } else if (line.rfind("rule ", 0) == 0) {
+      char* rest = nullptr;
+      long id = std::strtol(line.c_str() + 5, &rest, 10);
+      if (rest && *rest == ' ') state_.rules.push_back({id, rest + 1});
+    } else if (line.rfind("flag ", 0) == 0) {
+      std::size_t sp = line.find(' ', 5);
+      if (sp != std::string::npos) state_.flags.emplace_back(line.substr(5, sp - 5), line.substr(sp + 1));
+    }
+  }
+
+  KeptFile file_{kSimNatState, O_RDWR, 0644};
+  int fd_ = -1;
   NatState state_;
+  std::string text_;
+  bool known_ = false;
+  std::string scratch_;
+};
+
+// The state file, locked for one operation; the lock ends with the object.
+class LockedState {
+ public:
+  LockedState() : ok_(file().lock()) {}
+  ~LockedState() {
+    if (ok_) file().unlock();
+  }
+  LockedState(const LockedState&) = delete;
+  LockedState& operator=(const LockedState&) = delete;
+  bool ok() const { return ok_; }
+  NatState& state() { return file().state(); }
+  void save() { file().save(); }
+
+ private:
+  static StateFile& file() {
+    static StateFile kept;
+    return kept;
+  }
+  bool ok_;
 };
 
 int set_flag(const char* call, const char* name, const std::string& value) {
