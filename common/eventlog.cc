@@ -76,7 +76,7 @@ bool whole_records_below_limit(const struct stat& st) {
 // writes; dropping the oldest records takes the exclusive lock, so nothing
 // is added while the file is cut back. Readers take the shared lock.
 bool add_record(const unsigned char* record) {
-  static KeptFile device(kEventLogDevice, O_WRONLY | O_APPEND, 0644);
+  static KeptFile device(kEventLogDevice, O_RDWR | O_APPEND, 0644);
   struct stat st {};
   int fd = device.open(&st);
   if (fd < 0) return false;

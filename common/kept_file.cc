@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 
-#include <cstring>
-
 #include "router_root.h"
 
 int KeptFile::open(struct stat* st) {
@@ -15,7 +13,7 @@ int KeptFile::open(struct stat* st) {
   }
   // fstat, not stat of the path: no path walk, and the link count tells a
   // removed or replaced file.
-  if (fd_.valid() && std::strcmp(path, opened_as_) == 0 && ::fstat(fd_.get(), st) == 0 && st->st_nlink > 0)
+  if (fd_.valid() && opened_as_ == path.c_str() && ::fstat(fd_.get(), st) == 0 && st->st_nlink > 0)
     return fd_.get();
   reopened_ = true;
   fd_.reset(::open(path, flags_ | O_CREAT | O_CLOEXEC, mode_));
@@ -23,6 +21,6 @@ int KeptFile::open(struct stat* st) {
     fd_.reset();
     return -1;
   }
-  std::memcpy(opened_as_, path.c_str(), sizeof opened_as_);
+  opened_as_ = path.c_str();
   return fd_.get();
 }

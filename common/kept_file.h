@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <string>
+
 #include "fdutil.h"
 
 class KeptFile {
@@ -30,5 +32,5 @@ class KeptFile {
   mode_t mode_;
   UniqueFd fd_;
   bool reopened_ = false;
-  char opened_as_[512] = {};
+  std::string opened_as_;
 };

@@ -7,7 +7,6 @@
 
 #include <bit>
 #include <cctype>
-#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -47,8 +46,22 @@ int to_int(const char* text) {
 
 int portmap_count() { return to_int(zeloNvramConfig_get(kPortmapCountKey)); }
 
-// Decimal text of v, NUL-terminated; out holds at least 12 bytes.
-void decimal(int v, char* out) { *std::to_chars(out, out + 11, v).ptr = '\0'; }
+// Decimal text of v, NUL-terminated, at the end of out (at least 12 bytes).
+[[gnu::noinline]] char* decimal(int v, char* out) {
+  char digits[10];
+  int n = 0;
+  unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+  // A loop, not ten copies of its body.
+#pragma GCC unroll 1
+  do {
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (v < 0) *out++ = '-';
+  while (n > 0) *out++ = digits[--n];
+  *out = '\0';
+  return out;
+}
 
 void set_portmap_count(int n) {
   char text[12];
@@ -68,8 +81,8 @@ void dotted(std::uint32_t addr, char* out) {
   unsigned char part[4];
   std::memcpy(part, &addr, 4);
   for (int i = 0; i < 4; ++i) {
-    out = std::to_chars(out, out + 3, static_cast<unsigned>(part[i])).ptr;
-    *out++ = i < 3 ? '.' : '\0';
+    out = decimal(part[i], out);
+    if (i < 3) *out++ = '.';
   }
 }
 
