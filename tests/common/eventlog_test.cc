@@ -116,6 +116,11 @@ TEST(EventLog, RecordsGoToTheFileThePathNamesNow) {
   r.write_file(kEventLogDevice, "");
   ASSERT_TRUE(write_events("after emptying", 1));
   EXPECT_EQ(read_log(), std::vector<std::string>{"after emptying 0"});
+
+  // A torn record at the end (a writer killed mid-record) is written over.
+  r.write_file(kEventLogDevice, std::string(kEventLogRecordSize / 2, 'x'));
+  ASSERT_TRUE(write_events("after a torn record", 2));
+  EXPECT_EQ(read_log(), (std::vector<std::string>{"after a torn record 0", "after a torn record 1"}));
 }
 
 }  // namespace
