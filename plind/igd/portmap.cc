@@ -46,7 +46,8 @@ int to_int(const char* text) {
 
 int portmap_count() { return to_int(zeloNvramConfig_get(kPortmapCountKey)); }
 
-// Decimal text of v, NUL-terminated, at the end of out (at least 12 bytes).
+// Writes the decimal text of v and a NUL to out (at least 12 bytes);
+// returns where the NUL is.
 [[gnu::noinline]] char* decimal(int v, char* out) {
   char digits[10];
   int n = 0;
