@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "fdutil.h"
+#include "kept_file.h"
 #include "router_root.h"
 #include "trace.h"
 
@@ -47,6 +48,48 @@ bool keep_newest(int fd, std::size_t records, const unsigned char* record) {
          ftruncate(fd, to + static_cast<off_t>(kEventLogRecordSize)) == 0;
 }
 
+// The oldest records are dropped, or a torn record at the end is written
+// over, under the exclusive lock, on a descriptor of its own: the kept one
+// appends whatever offset it is given.
+bool add_exclusively(const unsigned char* record) {
+  router::Path path(kEventLogDevice);
+  UniqueFd fd(path.ok() ? ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644) : -1);
+  if (!fd.valid()) return false;
+  flock(fd.get(), LOCK_EX);
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0) return false;
+  std::size_t records = static_cast<std::size_t>(st.st_size) / kEventLogRecordSize;
+  if (records >= kFileRecords) return keep_newest(fd.get(), records, record);
+  // The lock ends with the close.
+  return pwrite_full(fd.get(), record, kEventLogRecordSize, static_cast<off_t>(records * kEventLogRecordSize)) ==
+         static_cast<ssize_t>(kEventLogRecordSize);
+}
+
+bool whole_records_below_limit(const struct stat& st) {
+  auto size = static_cast<std::size_t>(st.st_size);
+  return size % kEventLogRecordSize == 0 && size < kFileRecords * kEventLogRecordSize;
+}
+
+// The device stays open between events (KeptFile). Writers append whole
+// records with O_APPEND under the shared lock, so that several processes
+// add records at once and each lands whole at the end, in the order of the
+// writes; dropping the oldest records takes the exclusive lock, so nothing
+// is added while the file is cut back. Readers take the shared lock.
+bool add_record(const unsigned char* record) {
+  static KeptFile device(kEventLogDevice, O_RDWR | O_APPEND, 0644);
+  struct stat st {};
+  int fd = device.open(&st);
+  if (fd < 0) return false;
+  if (S_ISREG(st.st_mode) && !whole_records_below_limit(st)) return add_exclusively(record);
+  flock(fd, LOCK_SH);
+  // One write: the two halves of a record split in two could have another
+  // writer's record between them.
+  ssize_t n = S_ISREG(st.st_mode) ? ::write(fd, record, kEventLogRecordSize)
+                                  : ::pwrite(fd, record, kEventLogRecordSize, 0);
+  flock(fd, LOCK_UN);
+  return n == static_cast<ssize_t>(kEventLogRecordSize);
+}
+
 }  // namespace
 
 int orlinWriteLog(const char* text, int length, unsigned int category) {
@@ -59,22 +102,5 @@ int orlinWriteLog(const char* text, int length, unsigned int category) {
   put_le32(record.data(), static_cast<std::uint32_t>(time(nullptr)));
   put_le32(record.data() + 4, category);
   std::memcpy(record.data() + 8, text, len);
-
-  router::Path path(kEventLogDevice);
-  UniqueFd fd(path.ok() ? ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644) : -1);
-  if (!fd.valid()) return -1;
-  flock(fd.get(), LOCK_EX);
-  struct stat st {};
-  if (fstat(fd.get(), &st) != 0) return -1;
-  std::size_t records = static_cast<std::size_t>(st.st_size) / kEventLogRecordSize;
-  int result = 0;
-  if (records < kFileRecords) {
-    if (pwrite_full(fd.get(), record.data(), record.size(), static_cast<off_t>(records * kEventLogRecordSize)) !=
-        static_cast<ssize_t>(record.size()))
-      result = -1;
-  } else if (!keep_newest(fd.get(), records, record.data())) {
-    result = -1;
-  }
-  // The lock ends with the close.
-  return result;
+  return add_record(record.data()) ? 0 : -1;
 }

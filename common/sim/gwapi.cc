@@ -1,16 +1,21 @@
 #include "common/gwapi.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/fdutil.h"
-#include "common/locked_file.h"
+#include "common/kept_file.h"
 #include "common/nat_backend.h"
 #include "common/nft_nat.h"
 #include "common/sim_events.h"
@@ -47,42 +52,130 @@ struct NatState {
   }
 };
 
-// The state file, locked for one operation.
-class LockedState {
+// One append, not one inlined copy per piece of a state line.
+[[gnu::noinline]] void append(std::string& text, std::string_view piece) { text.append(piece); }
+
+void append_number(std::string& text, long v) {
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+  append(text, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+// What the state file held when this process last read or wrote it, and
+// the file, kept open (KeptFile). An operation locks the file and reads it
+// again only when its bytes are not the ones kept: another process changed
+// it, or it was replaced. A change writes the new text over the old and cuts
+// the file only when the text got shorter, so no page is freed and taken
+// again at every change.
+class StateFile {
  public:
-  LockedState() : file_(kSimNatState) { load(); }
-  bool ok() const { return file_.ok(); }
+  // Locks the file and brings state() up to its contents; false when it
+  // can't be opened.
+  [[gnu::noinline]] bool lock() {
+    struct stat st {};
+    fd_ = file_.open(&st);
+    if (fd_ < 0) return false;
+    flock(fd_, LOCK_EX);
+    if (file_.reopened() || !known_ || !holds_text()) load();
+    return true;
+  }
+  [[gnu::noinline]] void unlock() { flock(fd_, LOCK_UN); }
   NatState& state() { return state_; }
 
-  void save() {
-    std::string text;
-    char line[64];
-    std::snprintf(line, sizeof line, "next %ld\n", state_.next_id);
-    text += line;
-    for (const auto& r : state_.rules) text += "rule " + std::to_string(r.id) + " " + r.fields + "\n";
-    for (const auto& [k, v] : state_.flags) text += "flag " + k + " " + v + "\n";
-    file_.rewrite(text);
+  [[gnu::noinline]] void save() {
+    std::size_t before = text_.size();
+    text_.clear();
+    append(text_, "next ");
+    append_number(text_, state_.next_id);
+    for (const auto& r : state_.rules) {
+      append(text_, "\nrule ");
+      append_number(text_, r.id);
+      append(text_, " ");
+      append(text_, r.fields);
+    }
+    for (const auto& [k, v] : state_.flags) {
+      append(text_, "\nflag ");
+      append(text_, k);
+      append(text_, " ");
+      append(text_, v);
+    }
+    append(text_, "\n");
+    // After a failed write the kept text no longer says what the file holds.
+    known_ = pwrite_full(fd_, text_.data(), text_.size(), 0) == static_cast<ssize_t>(text_.size()) &&
+             (text_.size() >= before || ftruncate(fd_, static_cast<off_t>(text_.size())) == 0);
   }
 
  private:
-  void load() {
-    for (const std::string& line : file_.lines()) {
-      if (line.rfind("next ", 0) == 0) {
-        state_.next_id = std::atol(line.c_str() + 5);
-      } else if (line.rfind("rule ", 0) == 0) {
-        char* rest = nullptr;
-        long id = std::strtol(line.c_str() + 5, &rest, 10);
-        if (rest && *rest == ' ') state_.rules.push_back({id, rest + 1});
-      } else if (line.rfind("flag ", 0) == 0) {
-        std::size_t sp = line.find(' ', 5);
-        if (sp != std::string::npos) state_.flags.emplace_back(line.substr(5, sp - 5), line.substr(sp + 1));
-      }
-    }
-    if (state_.next_id < 1) state_.next_id = 1;
+  // True when the file holds exactly text_: one read of one byte more (a
+  // regular file reads short only at its end).
+  bool holds_text() {
+    line_.resize(text_.size() + 1);
+    return ::pread(fd_, line_.data(), line_.size(), 0) == static_cast<ssize_t>(text_.size()) &&
+           std::memcmp(line_.data(), text_.data(), text_.size()) == 0;
   }
 
-  LockedLines file_;
+  void load() {
+    text_.clear();
+    char buf[4096];
+    ssize_t n;
+    for (off_t at = 0; (n = pread_full(fd_, buf, sizeof buf, at)) > 0; at += n) {
+      text_.append(buf, static_cast<std::size_t>(n));
+      if (static_cast<std::size_t>(n) < sizeof buf) break;
+    }
+    state_.rules.clear();
+    state_.flags.clear();
+    state_.next_id = 1;
+    for (std::size_t pos = 0, end; pos < text_.size(); pos = end + 1) {
+      end = std::min(text_.find('\n', pos), text_.size());
+      line_.assign(text_, pos, end - pos);
+      parse_line(line_);
+    }
+    if (state_.next_id < 1) state_.next_id = 1;
+    known_ = true;
+  }
+
+  void parse_line(const std::string& line) {
+    if (line.starts_with("next ")) {
+      state_.next_id = std::atol(line.c_str() + 5);
+    } else if (line.starts_with("rule ")) {
+      char* rest = nullptr;
+      long id = std::strtol(line.c_str() + 5, &rest, 10);
+      if (rest && *rest == ' ') state_.rules.push_back({id, rest + 1});
+    } else if (line.starts_with("flag ")) {
+      std::size_t sp = line.find(' ', 5);
+      if (sp != std::string::npos) state_.flags.emplace_back(line.substr(5, sp - 5), line.substr(sp + 1));
+    }
+  }
+
+  KeptFile file_{kSimNatState, O_RDWR, 0644};
+  int fd_ = -1;
   NatState state_;
+  std::string text_;
+  bool known_ = false;
+  std::string line_;
+};
+
+// Never destroyed, like the daemons' other tables: nothing to run at exit.
+StateFile& state_file() {
+  static StateFile& kept = *new StateFile;
+  return kept;
+}
+
+// The state file, locked for one operation; the lock ends with the object.
+class LockedState {
+ public:
+  LockedState() : ok_(state_file().lock()) {}
+  ~LockedState() {
+    if (ok_) state_file().unlock();
+  }
+  LockedState(const LockedState&) = delete;
+  LockedState& operator=(const LockedState&) = delete;
+  bool ok() const { return ok_; }
+  NatState& state() { return state_file().state(); }
+  void save() { state_file().save(); }
+
+ private:
+  bool ok_;
 };
 
 int set_flag(const char* call, const char* name, const std::string& value) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -12,8 +13,8 @@
 
 #include "common/fdutil.h"
 #include "common/gwapi.h"
+#include "common/kept_file.h"
 #include "common/nvram.h"
-#include "common/router_root.h"
 #include "common/strutil.h"
 #include "common/wan_ctl.h"
 #include "frame/log.h"
@@ -45,9 +46,27 @@ int to_int(const char* text) {
 
 int portmap_count() { return to_int(zeloNvramConfig_get(kPortmapCountKey)); }
 
+// Writes the decimal text of v and a NUL to out (at least 12 bytes);
+// returns where the NUL is.
+[[gnu::noinline]] char* decimal(int v, char* out) {
+  char digits[10];
+  int n = 0;
+  unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+  // A loop, not ten copies of its body.
+#pragma GCC unroll 1
+  do {
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (v < 0) *out++ = '-';
+  while (n > 0) *out++ = digits[--n];
+  *out = '\0';
+  return out;
+}
+
 void set_portmap_count(int n) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", n);
+  char text[12];
+  decimal(n, text);
   zeloNvramConfig_set(kPortmapCountKey, text);
 }
 
@@ -57,9 +76,15 @@ int protocol_of(const char* text) {
   return 0;
 }
 
-void dotted(std::uint32_t addr, char* out, std::size_t size) {
-  in_addr a{addr};
-  if (inet_ntop(AF_INET, &a, out, static_cast<socklen_t>(size)) == nullptr && size) out[0] = '\0';
+// Dotted text of an address in network byte order; out holds at least
+// INET_ADDRSTRLEN bytes.
+void dotted(std::uint32_t addr, char* out) {
+  unsigned char part[4];
+  std::memcpy(part, &addr, 4);
+  for (int i = 0; i < 4; ++i) {
+    out = decimal(part[i], out);
+    if (i < 3) *out++ = '.';
+  }
 }
 
 void put_le32(unsigned char* out, std::uint32_t v) {
@@ -112,7 +137,7 @@ bool parse_address(const char* text, std::uint32_t* out) {
 }
 
 void take_description(const char* text, Mapping& m) {
-  std::snprintf(m.description, 64, "%s", text);
+  copy_text(m.description, 64, text);
 }
 
 // One argument of the IGD AddPortMapping: 0 to go on, kEndWithSuccess, or a code.
@@ -245,7 +270,7 @@ void append_client_line(std::uint32_t client) {
     return;
   }
   char addr[INET_ADDRSTRLEN];
-  dotted(client, addr, sizeof addr);
+  dotted(client, addr);
   soap_body_append("<NewInternalClient>%s</NewInternalClient>\r\n", addr);
 }
 
@@ -262,7 +287,15 @@ struct ItemListReset {
 
 }  // namespace
 
+// The entry's own bytes are the file's on a little-endian processor.
+static_assert(offsetof(PortmapEntry, enabled) == 68 && sizeof(PortmapEntry) == 68 + 8 * 4, "no padding");
+
 void portmap_serialize(PortmapImage& out) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out.data(), portmapTable, sizeof portmapTable);
+    out.back() = 0;
+    return;
+  }
   out.fill(0);
   for (int i = 0; i < kPortmapEntries; ++i) {
     const PortmapEntry& e = portmapTable[i];
@@ -326,30 +359,27 @@ bool write_at(int fd, const unsigned char* bytes, std::size_t len, off_t at) {
 void portmap_save() {
   static PortmapImage image;
   static WrittenTable written;
-  // Kept open while the path still names the file as this process left it
-  // (the identity check of WrittenTable): a change then costs a stat, the
-  // write and the fstat that records the file's new look.
-  static UniqueFd kept;
+  // Kept open while the path names it (KeptFile): a change then costs an
+  // fstat, the write and the fstat that records the file's new look.
+  static KeptFile kept(kPortmapFile, O_WRONLY, 0666);
   portmap_serialize(image);
-  router::Path path(kPortmapFile);
   struct stat now {};
-  bool in_place = kept.valid() && path.ok() && stat(path, &now) == 0 && written.still_on(now);
-  if (!in_place) kept.reset(path.ok() ? open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666) : -1);
-  if (!kept.valid()) {
+  int fd = kept.open(&now);
+  if (fd < 0) {
     written.known = false;
     dbg_print(3, "%s\n", kPortmapFile);
     return;
   }
+  bool in_place = !kept.reopened() && written.still_on(now);
   std::size_t first = 0, last = image.size();
   if (in_place) changed_range(written.image, image, &first, &last);
   // A file this process did not leave as it is gets the whole table again.
-  int fd = kept.get();
   bool ok = (in_place || ftruncate(fd, 0) == 0) && write_at(fd, image.data() + first, last - first, first);
   written.known = ok && fstat(fd, &written.after) == 0;
   if (written.known) written.image = image;
   if (ok) return;
   dbg_print(3, "Write portmapTable data faile!!\n");
-  kept.reset();
+  kept.close();
 }
 
 int add_port_mapping(int protocol, int remote_host, int external_port, std::uint32_t internal_client,
@@ -361,13 +391,13 @@ int add_port_mapping(int protocol, int remote_host, int external_port, std::uint
     dbg_print(3, "%s: Invalid protocol %d\n", "add_port_mapping", protocol);
     return -1;
   }
-  char ext[16], client[INET_ADDRSTRLEN], internal[16];
-  std::snprintf(ext, sizeof ext, "%d", external_port);
-  std::snprintf(internal, sizeof internal, "%d", internal_port);
-  dotted(internal_client, client, sizeof client);
+  char ext[12], client[INET_ADDRSTRLEN], internal[12];
+  decimal(external_port, ext);
+  decimal(internal_port, internal);
+  dotted(internal_client, client);
   char ruleadd[] = "ruleadd";
   char proto_text[4];
-  std::snprintf(proto_text, sizeof proto_text, "%s", proto);
+  std::memcpy(proto_text, proto, sizeof proto_text);
   char* argv[] = {ruleadd, ext, ext, client, internal, proto_text, nullptr};
   int id = gwApi_natRuleAddForUpnp(6, argv);
   dbg_print(3, "%s: Add rule ID %d\n", "add_port_mapping", id);
@@ -377,8 +407,8 @@ int add_port_mapping(int protocol, int remote_host, int external_port, std::uint
 int del_port_mapping(int rule_id) {
   if (rule_id == kNoRuleId) return 0;
   char ruledel[] = "ruledel";
-  char id[16];
-  std::snprintf(id, sizeof id, "%d", rule_id);
+  char id[12];
+  decimal(rule_id, id);
   char* argv[] = {ruledel, id, nullptr};
   return gwApi_natRuleDel(2, argv) == 1 ? 0 : -1;
 }
@@ -608,7 +638,7 @@ int port_mapping_info(int, HandlerArgs&, char* value) {
   for (int i = 0; i < n; ++i) {
     const PortmapEntry& e = portmapTable[i];
     char client[INET_ADDRSTRLEN];
-    dotted(e.internal_client, client, sizeof client);
+    dotted(e.internal_client, client);
     int w = std::snprintf(value + used, kValueBufferSize - used, "%s%s;%d;%d;%s;%s", i ? "@" : "",
                           e.protocol == kProtoTCP ? "TCP" : "UDP", e.internal_port, e.external_port, client,
                           e.description);

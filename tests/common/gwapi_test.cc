@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "router_fixture.h"
@@ -113,6 +115,44 @@ TEST(GwApi, FlushRemovesEveryRuleAndKeepsCounting) {
   EXPECT_EQ(r.read_file(kSimNatState).find("rule "), std::string::npos);
   EXPECT_EQ(gwApi_natRuleFlushForUpnp(), 0);
   EXPECT_EQ(add_rule("8080", "192.168.1.10", "80", "tcp"), 3);
+}
+
+// The backend keeps the state file open and what it last wrote: a state
+// file changed by another process, changed in place to other text of the
+// same length, replaced or removed between two calls is read again.
+TEST(GwApi, StateChangedBetweenCallsIsReadAgain) {
+  TempRouter r;
+  ASSERT_EQ(add_rule("8080", "192.168.1.10", "80", "tcp"), 1);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(add_rule("8081", "192.168.1.10", "81", "tcp") == 2 ? 0 : 1);
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(add_rule("8082", "192.168.1.10", "82", "tcp"), 3);
+  EXPECT_EQ(r.read_file(kSimNatState),
+            "next 4\nrule 1 8080 8080 192.168.1.10 80 tcp\nrule 2 8081 8081 192.168.1.10 81 tcp\n"
+            "rule 3 8082 8082 192.168.1.10 82 tcp\n");
+
+  // Same length as what the backend wrote, and most likely the same time.
+  r.write_file(kSimNatState, "next 7\nrule 6 8080 8080 192.168.1.10 80 tcp\nrule 5 8081 8081 192.168.1.10 81 tcp\n"
+                             "rule 4 8082 8082 192.168.1.10 82 tcp\n");
+  EXPECT_EQ(del_rule(5), 1);
+  EXPECT_EQ(r.read_file(kSimNatState),
+            "next 7\nrule 6 8080 8080 192.168.1.10 80 tcp\nrule 4 8082 8082 192.168.1.10 82 tcp\n");
+
+  const std::string state = r.path(kSimNatState);
+  r.write_file("/sim/nat.state.new", "next 20\nflag nat_enabled 0\n");
+  std::filesystem::rename(state + ".new", state);
+  EXPECT_EQ(del_rule(6), 0) << "not in the new file";
+  int enabled = -1;
+  EXPECT_EQ(gwApi_NatIsEnabled(&enabled), 1);
+  EXPECT_EQ(enabled, 0);
+  EXPECT_EQ(add_rule("8080", "192.168.1.10", "80", "tcp"), 20);
+
+  ASSERT_EQ(std::remove(state.c_str()), 0);
+  EXPECT_EQ(add_rule("9090", "192.168.1.11", "90", "udp"), 1);
+  EXPECT_EQ(r.read_file(kSimNatState), "next 2\nrule 1 9090 9090 192.168.1.11 90 udp\n");
 }
 
 }  // namespace

@@ -281,6 +281,19 @@ TEST_F(PortmapTest, AChangeRewritesOnlyTheBytesThatDiffer) {
   EXPECT_EQ(bytes[3999], 'Z');
 }
 
+// The daemon keeps the table file open; another program that puts a new
+// file in its place gets the whole table written into that one.
+TEST_F(PortmapTest, TableFileReplacedUnderTheDaemonGetsTheWholeTable) {
+  ASSERT_EQ(add(1001), 0);
+  const std::string file = router_.path(kPortmapFile);
+  router_.write_file("/tmp/soap_portmap.new", std::string(kPortmapFileSize, 'x'));
+  ASSERT_EQ(std::rename((file + ".new").c_str(), file.c_str()), 0);
+  ASSERT_EQ(add(1002), 0);
+  PortmapImage image;
+  portmap_serialize(image);
+  EXPECT_EQ(router_.read_file(kPortmapFile), std::string(image.begin(), image.end()));
+}
+
 TEST_F(PortmapTest, CountsThisDaemonNeverWroteAreRefused) {
   zeloNvramConfig_set(kPortmapCountKey, "-1");
   EXPECT_EQ(add(8080), 402);
