@@ -17,6 +17,7 @@
 
 #include "common/nvram.h"
 #include "common/platform.h"
+#include "common/request_epoch.h"
 #include "common/router_root.h"
 #include "common/strutil.h"
 #include "log.h"
@@ -321,6 +322,7 @@ void serve_input(const ConnectionInput& input, int client_fd, unsigned int clien
     }
     if (received < header_len + content_len) return;
     text[header_len + content_len] = '\0';
+    RequestScope request_scope;
     close_after_reply = request_asks_close(text);
     unsigned int result = upnp_parse_request(text, client_fd, client_addr, header_len + content_len);
     if (result != kRequestAnsweredKeepOpen || keep_open > kMaxKeepOpen || close_after_reply) return;
