@@ -173,8 +173,8 @@ bool save_service_urn(const char* request, int service) {
   return true;
 }
 
-// The service the SOAPAction value names, or -1.
-int service_of_header(const char* after_header) {
+// The service the SOAPAction value names, or -1. One copy for both callers.
+[[gnu::noinline]] int service_of_header(const char* after_header) {
   char value[kSoapActionValueMax + 1];
   soap_action_value(after_header, value);
   for (int i = 0; i < kServiceMatchCount; ++i) {
@@ -187,10 +187,11 @@ int service_of_header(const char* after_header) {
 }
 
 // The client's dotted address, as inet_ntop writes it.
-void dotted_address(unsigned int addr_be, char (&out)[INET_ADDRSTRLEN]) {
+[[gnu::noinline]] void dotted_address(unsigned int addr_be, char (&out)[INET_ADDRSTRLEN]) {
   unsigned char bytes[4];
   std::memcpy(bytes, &addr_be, sizeof bytes);
   char* p = out;
+#pragma GCC unroll 1  // four short rounds: not worth the code
   for (unsigned v : bytes) {
     if (p != out) *p++ = '.';
     if (v >= 100) *p++ = static_cast<char>('0' + v / 100);

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -536,7 +535,7 @@ void log_reply_header(const char* header, std::size_t len) {
 class HeaderText {
  public:
   HeaderText(char* out, std::size_t size) : out_(out), size_(size) { out_[0] = '\0'; }
-  void add(std::string_view text) {
+  [[gnu::noinline]] void add(std::string_view text) {
     std::size_t n = std::min(text.size(), size_ - 1 - used_);
     std::memcpy(out_ + used_, text.data(), n);
     used_ += n;
@@ -556,8 +555,10 @@ std::size_t build_header(char* out, std::size_t size, std::size_t body_len, cons
   HeaderText header(out, size);
   header.add("HTTP/1.1 200 OK\r\nCONTENT-LENGTH:");
   char digits[24];
-  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, body_len);
-  header.add(std::string_view(digits, ec == std::errc() ? static_cast<std::size_t>(end - digits) : 0));
+  char* first = std::end(digits);
+  do *--first = static_cast<char>('0' + body_len % 10);
+  while ((body_len /= 10) != 0);
+  header.add(std::string_view(first, static_cast<std::size_t>(std::end(digits) - first)));
   if (session_id != nullptr) {
     header.add("\r\nSet-Cookie: sess_id=");
     header.add(session_id);
