@@ -158,7 +158,7 @@ int data2XML(const char* tmpl, char* out, std::size_t out_size, long limit) {
     // Two characters, not a view of the whole rest of the template.
     if (p[0] == kTagOpen[0] && p[1] == kTagOpen[1]) close = tag_close(p + kTagOpen.size());
     if (close == nullptr) {
-      // Up to the next '<' no tag can start: one copy, a step per character.
+      // Up to the next "<%" no tag can start: one copy, a step per character.
       std::size_t run = plain_run(p, limit - steps, capacity - used);
       std::memcpy(out + used, p, run);
       used += run;
