@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "common/request_epoch.h"
 #include "common/router_root.h"
 #include "common/sim/file_text_cache.h"
 
@@ -59,15 +60,47 @@ bool refresh_from_sim_cache(const char* table, struct stat* st) {
 // A LAN's table is a few dozen lines; a larger one is read from the file.
 constexpr std::size_t kTableCopySize = 16384;
 
+enum class Kept { kNone, kCopy, kFile };
+
+FileTextCache<kTableCopySize> g_copy;
+
+// Where the table is to be read: nowhere, from the copy (whole, not empty),
+// or from the file.
+Kept refresh_table() {
+  router::Path table(kArpTablePath);
+  struct stat st {};
+  if (!table.ok() || !refresh_from_sim_cache(table, &st)) return Kept::kNone;
+  // Read again only when the file changed.
+  if (!g_copy.refresh(table, st) || !g_copy.whole() || g_copy.length() == 0) return Kept::kFile;
+  return Kept::kCopy;
+}
+
+// The files are looked at once a request: the table changes between
+// requests only.
+Kept current_table() {
+  static OncePerRequest check;
+  static Kept kept = Kept::kNone;
+  if (check.due()) kept = refresh_table();
+  return kept;
+}
+
 }  // namespace
 
 std::FILE* platform_open_arp_table() {
-  router::Path table(kArpTablePath);
-  struct stat st {};
-  if (!table.ok() || !refresh_from_sim_cache(table, &st)) return nullptr;
-  // Read again only when the file changed; the stream reads the copy, which
-  // stays as it is until the next call.
-  static FileTextCache<kTableCopySize> copy;
-  if (!copy.refresh(table, st) || !copy.whole() || copy.length() == 0) return std::fopen(table, "re");
-  return fmemopen(copy.text(), copy.length(), "r");
+  switch (current_table()) {
+    case Kept::kNone:
+      return nullptr;
+    case Kept::kFile:
+      return std::fopen(router::Path(kArpTablePath), "re");
+    case Kept::kCopy:
+      break;
+  }
+  // The stream reads the copy, which stays as it is until the next call.
+  return fmemopen(g_copy.text(), g_copy.length(), "r");
+}
+
+bool platform_arp_table_text(std::string_view* text) {
+  if (current_table() != Kept::kCopy) return false;
+  *text = std::string_view(g_copy.text(), g_copy.length());
+  return true;
 }

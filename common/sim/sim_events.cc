@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "common/fdutil.h"
+#include "common/request_epoch.h"
 #include "common/router_root.h"
 #include "common/sim/file_text_cache.h"
 #include "common/trace.h"
@@ -24,15 +25,18 @@ namespace {
 // is written at its new end. The log is opened again when its path no
 // longer names the open file (removed, replaced, another router root): the
 // open file's inode can't be reused while it is held, so the identity check
-// is exact. Close-on-exec: a started program opens its own.
+// is exact. Within one request that check runs once: the log is replaced
+// between requests only. Close-on-exec: a started program opens its own.
 class EventLogFile {
  public:
   void append(const char* line, std::size_t len) {
-    router::Path path(kSimEventLog);
-    if (!path.ok()) return;
-    struct stat now {};
-    bool same = fd_.valid() && ::stat(path, &now) == 0 && same_file(now, opened_);
-    if (!same && !reopen(path)) return;
+    if (!fd_.valid() || identity_check_.due()) {
+      router::Path path(kSimEventLog);
+      if (!path.ok()) return;
+      struct stat now {};
+      bool same = fd_.valid() && ::stat(path, &now) == 0 && same_file(now, opened_);
+      if (!same && !reopen(path)) return;
+    }
     write_full(fd_.get(), line, len);
   }
 
@@ -48,6 +52,7 @@ class EventLogFile {
 
   UniqueFd fd_;
   struct stat opened_ {};
+  OncePerRequest identity_check_;
 };
 
 void append_event(const char* format, va_list ap) {
@@ -83,11 +88,18 @@ void platform_trace(const char* format, ...) {
 namespace {
 
 // The settings text as last read. Every process asks for settings many times
-// a request; the file is read again only when it has changed.
+// a request; the file is looked at once a request (settings change between
+// requests) and read again only when it has changed.
 class SettingsCache {
  public:
   // The whole text, NUL-terminated; null when there is no settings file.
   const char* text() {
+    if (check_.due()) text_ = current_text();
+    return text_;
+  }
+
+ private:
+  const char* current_text() {
     router::Path path(kSimSettings);
     struct stat now {};
     if (!path.ok() || ::stat(path, &now) != 0) return nullptr;
@@ -95,8 +107,9 @@ class SettingsCache {
     return copy_.refresh(path, now) ? copy_.text() : nullptr;
   }
 
- private:
   FileTextCache<16384> copy_;
+  OncePerRequest check_;
+  const char* text_ = nullptr;
 };
 
 }  // namespace

@@ -173,13 +173,10 @@ bool save_service_urn(const char* request, int service) {
   return true;
 }
 
-}  // namespace
-
-int sa_serviceFromSoapAction(const char* request) {
-  const char* header = stristr(request, kSoapActionHeader.data());
-  if (header == nullptr) return -1;
+// The service the SOAPAction value names, or -1. One copy for both callers.
+[[gnu::noinline]] int service_of_header(const char* after_header) {
   char value[kSoapActionValueMax + 1];
-  soap_action_value(header + kSoapActionHeader.size(), value);
+  soap_action_value(after_header, value);
   for (int i = 0; i < kServiceMatchCount; ++i) {
     std::string_view name = sa_serviceName(i);
     char name_text[kServiceNameSize];
@@ -189,17 +186,38 @@ int sa_serviceFromSoapAction(const char* request) {
   return -1;
 }
 
+// The client's dotted address, as inet_ntop writes it.
+[[gnu::noinline]] void dotted_address(unsigned int addr_be, char (&out)[INET_ADDRSTRLEN]) {
+  unsigned char bytes[4];
+  std::memcpy(bytes, &addr_be, sizeof bytes);
+  char* p = out;
+#pragma GCC unroll 1  // four short rounds: not worth the code
+  for (unsigned v : bytes) {
+    if (p != out) *p++ = '.';
+    if (v >= 100) *p++ = static_cast<char>('0' + v / 100);
+    if (v >= 10) *p++ = static_cast<char>('0' + v / 10 % 10);
+    *p++ = static_cast<char>('0' + v % 10);
+  }
+  *p = '\0';
+}
+
+}  // namespace
+
+int sa_serviceFromSoapAction(const char* request) {
+  const char* header = stristr(request, kSoapActionHeader.data());
+  return header ? service_of_header(header + kSoapActionHeader.size()) : -1;
+}
+
 int sa_method_check(char* request, int sock, unsigned int client_addr, int request_len) {
   dbg_print(2, "%s()\n", "sa_method_check");
   sa_clearResponseCode();
   const char* header = stristr(request, kSoapActionHeader.data());
   if (header == nullptr) return -1;
   const char* after_header = header + kSoapActionHeader.size();
-  int service = sa_serviceFromSoapAction(request);
+  int service = service_of_header(after_header);
 
   char ip_text[INET_ADDRSTRLEN];
-  in_addr addr{client_addr};
-  inet_ntop(AF_INET, &addr, ip_text, sizeof ip_text);
+  dotted_address(client_addr, ip_text);
   char mac[kClientMacSize];
   sa_lookupClientMac(ip_text, mac, sizeof mac);
 

@@ -29,6 +29,7 @@ AuthFailureSlot* find(const char* mac, std::uint32_t ip) {
 }  // namespace
 
 bool sa_authIsLockedOut(const char* mac, std::uint32_t ip) {
+  if (g_in_use == 0) return false;  // nothing to free, nobody locked
   std::uint32_t now = sa_now();
   bool locked = false;
   for (auto& s : g_slots) {

@@ -62,9 +62,13 @@ bool is_name_char(char c) { return kNameChars[static_cast<unsigned char>(c)]; }
 
 bool is_name(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), is_name_char); }
 
+// FNV-1a
+constexpr std::uint32_t kHashStart = 2166136261u;
+std::uint32_t hash_step(std::uint32_t hash, char c) { return (hash ^ static_cast<unsigned char>(c)) * 16777619u; }
+
 std::size_t first_slot(std::string_view name) {
-  std::uint32_t hash = 2166136261u;  // FNV-1a
-  for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  std::uint32_t hash = kHashStart;
+  for (char c : name) hash = hash_step(hash, c);
   return hash & (kSlots - 1);
 }
 
@@ -81,9 +85,9 @@ unsigned short first_row_within(const char* keyword) {
   return kScan;
 }
 
-// Where name is, or the empty slot where it would go.
-std::size_t slot_of(std::string_view name) {
-  std::size_t slot = first_slot(name);
+// Where name is, or the empty slot where it would go; slot is where its
+// search starts.
+std::size_t slot_from(std::size_t slot, std::string_view name) {
   while (g_slots[slot] != 0 && g_index[g_slots[slot] - 1].keyword != name) slot = next_slot(slot);
   return slot;
 }
@@ -99,7 +103,7 @@ void build_index() {
       std::fill(std::begin(g_slots), std::end(g_slots), 0);
       return;
     }
-    std::size_t slot = slot_of(entry.keyword);
+    std::size_t slot = slot_from(first_slot(entry.keyword), entry.keyword);
     if (g_slots[slot] != 0) continue;  // a repeated keyword: its first row serves
     g_index[n] = {entry.keyword, first_row_within(entry.keyword)};
     g_slots[slot] = static_cast<unsigned short>(++n);
@@ -107,23 +111,19 @@ void build_index() {
   g_indexed = n;
 }
 
-// The tag's one name, or empty when it has none or more than one.
-std::string_view single_name(const char* tag_text) {
+// The row known to serve the tag, or kScan: the tag's one name (hashed
+// while it is read), when it has exactly one, looked up.
+unsigned short indexed_row(const char* tag_text) {
+  if (g_indexed == 0) return kScan;
   const char* p = tag_text;
   while (*p != '\0' && !is_name_char(*p)) ++p;
   const char* start = p;
-  while (is_name_char(*p)) ++p;
+  std::uint32_t hash = kHashStart;
+  for (; is_name_char(*p); ++p) hash = hash_step(hash, *p);
   std::string_view name(start, static_cast<std::size_t>(p - start));
   while (*p != '\0' && !is_name_char(*p)) ++p;
-  return *p == '\0' ? name : std::string_view();
-}
-
-// The row known to serve the tag, or kScan.
-unsigned short indexed_row(const char* tag_text) {
-  if (g_indexed == 0) return kScan;
-  std::string_view name = single_name(tag_text);
-  if (name.empty()) return kScan;
-  std::size_t slot = slot_of(name);
+  if (*p != '\0' || name.empty()) return kScan;
+  std::size_t slot = slot_from(hash & (kSlots - 1), name);
   return g_slots[slot] != 0 ? g_index[g_slots[slot] - 1].serves : kScan;
 }
 

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -275,9 +276,11 @@ constexpr std::size_t kReplyHeaderMax = 1024;
 constexpr std::size_t kKeptAfterPlaceholder = 511;
 constexpr std::size_t kConfigSessionCheckMax = 40;
 constexpr std::string_view kConfigFilePlaceholder = "###NVRAM_FILE_IDENTIFIED_CHAR***";
-constexpr const char* kDeviceResponseHttpHeader3 =
+// The header's end, around the router's LAN address.
+constexpr std::string_view kHeaderTailToAddress =
     "\r\nCONTENT-TYPE: text/xml; charset=\"UTF-8\"\r\nSERVER: \"OS/version\" UPnP/1.0 \"product/version\"\r\n"
-    "Access-Control-Allow-Origin: http://%s\r\nAccess-Control-Allow-Methods: POST\r\n\r\n";
+    "Access-Control-Allow-Origin: http://";
+constexpr std::string_view kHeaderTailAfterAddress = "\r\nAccess-Control-Allow-Methods: POST\r\n\r\n";
 
 // ---- GET flow -------------------------------------------------------------
 
@@ -528,20 +531,45 @@ void log_reply_header(const char* header, std::size_t len) {
 }
 
 // The status line and headers for a body of body_len bytes.
+// Text put together in a fixed buffer, cut to it and NUL-terminated.
+class HeaderText {
+ public:
+  HeaderText(char* out, std::size_t size) : out_(out), size_(size) { out_[0] = '\0'; }
+  [[gnu::noinline]] void add(std::string_view text) {
+    std::size_t n = std::min(text.size(), size_ - 1 - used_);
+    std::memcpy(out_ + used_, text.data(), n);
+    used_ += n;
+    out_[used_] = '\0';
+  }
+  std::size_t length() const { return used_; }
+
+ private:
+  char* out_;
+  std::size_t size_;
+  std::size_t used_ = 0;
+};
+
+// Plain appends: a header is built for every reply, and printf costs more
+// than the header itself.
 std::size_t build_header(char* out, std::size_t size, std::size_t body_len, const char* session_id) {
-  int n = std::snprintf(out, size, "HTTP/1.1 200 OK\r\nCONTENT-LENGTH:%zu", body_len);
-  std::size_t used = n > 0 ? static_cast<std::size_t>(n) : 0;
-  if (session_id != nullptr && used < size) {
-    n = std::snprintf(out + used, size - used, "\r\nSet-Cookie: sess_id=%s; SameSite=Strict", session_id);
-    used += n > 0 ? static_cast<std::size_t>(n) : 0;
+  HeaderText header(out, size);
+  header.add("HTTP/1.1 200 OK\r\nCONTENT-LENGTH:");
+  char digits[24];
+  char* first = std::end(digits);
+  do *--first = static_cast<char>('0' + body_len % 10);
+  while ((body_len /= 10) != 0);
+  header.add(std::string_view(first, static_cast<std::size_t>(std::end(digits) - first)));
+  if (session_id != nullptr) {
+    header.add("\r\nSet-Cookie: sess_id=");
+    header.add(session_id);
+    header.add("; SameSite=Strict");
   }
-  if (used < size) {
-    char lan_ip[64];
-    zeloNvramConfig_read("lan_ipaddr", lan_ip, sizeof lan_ip);
-    n = std::snprintf(out + used, size - used, kDeviceResponseHttpHeader3, lan_ip);
-    used += n > 0 ? static_cast<std::size_t>(n) : 0;
-  }
-  return used < size ? used : size - 1;
+  char lan_ip[64];
+  zeloNvramConfig_read("lan_ipaddr", lan_ip, sizeof lan_ip);
+  header.add(kHeaderTailToAddress);
+  header.add(lan_ip);
+  header.add(kHeaderTailAfterAddress);
+  return header.length();
 }
 
 int send_reply(int sock, const char* reply, std::size_t len) {

@@ -24,6 +24,9 @@ bool begins_entity(std::string_view rest) {
   return false;
 }
 
+// The length of text's start, at most max characters, that needs no escaping.
+std::size_t plain_prefix(const char* text, std::size_t max) { return std::min(std::strcspn(text, "\"<>&"), max); }
+
 std::string_view escape_of(char c, std::string_view rest) {
   switch (c) {
     case '"':
@@ -50,13 +53,22 @@ std::size_t append(char* out, std::size_t* used, std::size_t capacity, const cha
   return len;
 }
 
-// Characters from p (which starts no tag) before the next '<', at most max_steps
-// and room; at least 1.
+// Characters from p (which starts no tag) before the next "<%", at most
+// max_steps and room; at least 1.
 std::size_t plain_run(const char* p, long max_steps, std::size_t room) {
   const char* next = std::strchr(p + 1, '<');
+  while (next != nullptr && next[1] != kTagOpen[1]) next = std::strchr(next + 1, '<');
   std::size_t run = next ? static_cast<std::size_t>(next - p) : std::strlen(p);
   run = std::min(run, static_cast<std::size_t>(max_steps));
   return std::min(run, room);
+}
+
+// The "%>" that ends the tag whose text starts at from, or null. Tags are
+// short: a scan costs less than strstr's set-up.
+const char* tag_close(const char* from) {
+  for (const char* q = std::strchr(from, kTagClose[0]); q != nullptr; q = std::strchr(q + 1, kTagClose[0]))
+    if (q[1] == kTagClose[1]) return q;
+  return nullptr;
 }
 
 void expand_tag(const char* tag, char* value) {
@@ -80,6 +92,13 @@ void expand_tag(const char* tag, char* value) {
 int xmlValueConvert(char* text, std::size_t size) {
   if (size == 0) return 0;
   std::size_t capacity = size < kEscapedValueSize ? size : kEscapedValueSize;  // with the NUL
+  // Most values hold nothing to escape: they stay in place, at most cut.
+  std::size_t plain = plain_prefix(text, kEscapedValueSize - 1);
+  if (text[plain] == '\0' || plain == kEscapedValueSize - 1) {
+    bool whole = plain <= capacity - 1;
+    text[whole ? plain : capacity - 1] = '\0';
+    return whole ? 1 : 0;
+  }
   char source[kEscapedValueSize];
   copy_text(source, sizeof source, text);
   std::string_view in(source);
@@ -137,9 +156,9 @@ int data2XML(const char* tmpl, char* out, std::size_t out_size, long limit) {
   for (long steps = 0; *p != '\0' && steps < limit && used < capacity; ++steps) {
     const char* close = nullptr;
     // Two characters, not a view of the whole rest of the template.
-    if (p[0] == kTagOpen[0] && p[1] == kTagOpen[1]) close = std::strstr(p + kTagOpen.size(), "%>");
+    if (p[0] == kTagOpen[0] && p[1] == kTagOpen[1]) close = tag_close(p + kTagOpen.size());
     if (close == nullptr) {
-      // Up to the next '<' no tag can start: one copy, a step per character.
+      // Up to the next "<%" no tag can start: one copy, a step per character.
       std::size_t run = plain_run(p, limit - steps, capacity - used);
       std::memcpy(out + used, p, run);
       used += run;
@@ -148,9 +167,11 @@ int data2XML(const char* tmpl, char* out, std::size_t out_size, long limit) {
       continue;
     }
     const char* body = p + kTagOpen.size();
-    copy_text(tag, std::min<std::size_t>(sizeof tag, static_cast<std::size_t>(close - body) + 1), body);
+    std::size_t tag_len = std::min(static_cast<std::size_t>(close - body), kTagTextMax);
+    std::memcpy(tag, body, tag_len);
+    tag[tag_len] = '\0';
     // The tag is short: a search that knows its length costs less than strstr.
-    std::string_view tag_text(tag);
+    std::string_view tag_text(tag, tag_len);
     expand_tag(tag, value);
     if (tag_text.find("getSupportFeatureListXML") == std::string_view::npos) xmlValueConvert(value, sizeof value);
     if (tag_text.find("getAttachDeviceTable") != std::string_view::npos) {

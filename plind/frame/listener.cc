@@ -16,6 +16,7 @@
 
 #include "common/nvram.h"
 #include "common/platform.h"
+#include "common/request_epoch.h"
 #include "common/router_root.h"
 #include "log.h"
 #include "routing.h"
@@ -345,6 +346,7 @@ void serve_input(const ConnectionInput& input, int client_fd, unsigned int clien
     }
     if (received < header_len + content_len) return;
     text[header_len + content_len] = '\0';
+    RequestScope request_scope;
     // The header block ends 4 bytes before header_len.
     close_after_reply = head_asks_close({text, static_cast<std::size_t>(header_len) - 4});
     unsigned int result = upnp_parse_request(text, client_fd, client_addr, header_len + content_len);

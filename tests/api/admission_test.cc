@@ -61,6 +61,23 @@ TEST_F(ClientMac, LastLineOfTheAddressWins) {
   EXPECT_EQ(mac_of("168.1.2"), "") << "part of an address is not the address";
 }
 
+// A line longer than 127 characters is read in 127-character pieces, as
+// the table's stream gives them, whether the table is at hand whole or is
+// too large for that and read from its file.
+TEST_F(ClientMac, LongLinesAreReadInPiecesWhateverTheTableSize) {
+  std::string cut = "10.0.0.1 0x1 0x2 aa:aa:aa:aa:aa:01 * br0";
+  cut += std::string(127 - cut.size(), ' ');
+  std::string table = "IP address\n" + cut + "192.168.1.2 0x1 0x2 ee:ee:ee:ee:ee:02 * br0\n";
+  std::string filler;
+  while (filler.size() < 20000) filler += "10.9.9.9 0x1 0x2 99:99:99:99:99:99 * br0\n";
+  for (const std::string& more : {std::string(), filler}) {
+    router_.write_file("/proc/net/arp", table + more);
+    EXPECT_EQ(mac_of("192.168.1.2"), "ee:ee:ee:ee:ee:02") << more.size();
+    EXPECT_EQ(mac_of("10.0.0.1"), "aa:aa:aa:aa:aa:01") << more.size();
+    EXPECT_EQ(mac_of("10.9.9.9"), more.empty() ? "" : "99:99:99:99:99:99");
+  }
+}
+
 TEST_F(ClientMac, ArpCommandLinesNameTheAddressInParentheses) {
   router_.write_file("/proc/net/arp",
                      "? (192.168.1.2) at aa:aa:aa:aa:aa:02 [ether]  on br0\n"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <regex>
 #include <set>
@@ -111,6 +112,37 @@ TEST(XmlValueConvert, CutsAt2047CharactersAndNeverInsideAnEntity) {
   std::strcpy(buf, "a&b");
   EXPECT_EQ(xmlValueConvert(buf, 6), 0) << "a small buffer holds only what fits";
   EXPECT_STREQ(buf, "a");
+}
+
+// Text with nothing to escape stays as it is, cut to the buffer (a cut
+// result is 0) and to the 2047 characters of the working copy.
+TEST(XmlValueConvert, TextWithoutMarkupIsOnlyCut) {
+  struct Case {
+    std::string text;
+    std::size_t size;
+    std::string out;
+    int result;
+  } cases[] = {
+      {"abcdef", 4, "abc", 0},
+      {"abc", 4, "abc", 1},
+      {"", 1, "", 1},
+      {std::string(2047, 'x'), kValueBufferSize, std::string(2047, 'x'), 1},
+      {std::string(2100, 'x'), kValueBufferSize, std::string(2047, 'x'), 1},
+      {std::string(2100, 'x') + "<", kValueBufferSize, std::string(2047, 'x'), 1},
+      {std::string(2100, 'x'), 100, std::string(99, 'x'), 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<char> buf(std::max(c.size, c.text.size() + 1), 'z');
+    std::memcpy(buf.data(), c.text.c_str(), c.text.size() + 1);
+    EXPECT_EQ(xmlValueConvert(buf.data(), c.size), c.result) << c.text.size() << " in " << c.size;
+    EXPECT_EQ(std::string(buf.data()), c.out) << c.text.size() << " in " << c.size;
+  }
+}
+
+TEST_F(Expansion, TagTextIsCutAt255Characters) {
+  g_fixed_value = "v";
+  EXPECT_EQ(expand("[<%" + std::string(240, ' ') + "fixedValue();%>]"), "[v]");
+  EXPECT_EQ(expand("[<%" + std::string(250, ' ') + "fixedValue();%>]"), "[]") << "the name is cut";
 }
 
 TEST_F(Expansion, ReplacesEachTagAndKeepsEverythingElse) {
