@@ -19,11 +19,9 @@ constexpr std::string_view kRootVariable = "ROUTER_ROOT=";
 // each time. setenv and unsetenv put a new entry in the slot, move the
 // entries down or move the array, so the same array with the same entry in
 // the same slot and the same text means the value is unchanged; the text is
-// compared too, for an entry edited in place. The slot is read without
-// walking to it: an array is never made smaller where it stands (removals
-// move entries down inside it). Only clearing the whole environment and
-// building a new, shorter one at the same address would defeat that, and
-// nothing here clears it.
+// compared too, for an entry edited in place. The walk to the slot only
+// looks for the array's end: an environment cleared and rebuilt shorter at
+// the same address must not be read past its end.
 struct RootEntry {
   char** array = nullptr;
   std::size_t slot = 0;
@@ -38,6 +36,8 @@ bool names_root(const char* entry) { return std::strncmp(entry, kRootVariable.da
 // The slot still holds the entry read last time, with the same text.
 bool seen_entry_unchanged() {
   if (g_seen.entry == nullptr || environ != g_seen.array) return false;
+  for (std::size_t i = 0; i < g_seen.slot; ++i)
+    if (environ[i] == nullptr) return false;
   const char* entry = environ[g_seen.slot];
   return entry == g_seen.entry && std::memcmp(entry + kRootVariable.size(), g_seen.text, g_seen.text_len + 1) == 0;
 }

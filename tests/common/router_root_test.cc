@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 TEST(RouterRoot, ResolvesAbsolutePathsUnderTheRoot) {
   setenv("ROUTER_ROOT", "/tmp/r1/", 1);
@@ -63,4 +64,21 @@ TEST(RouterRoot, EveryChangeOfTheVariableIsSeen) {
   EXPECT_EQ(root_now(), std::string(600, '/').append("long"));
   unsetenv("ROUTER_ROOT");
   EXPECT_EQ(root_now(), "");
+}
+
+TEST(RouterRoot, AnEnvironmentClearedAndRebuiltShorterIsReadAgain) {
+  std::vector<std::string> saved;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) saved.emplace_back(*e);
+  for (int i = 0; i < 40; ++i) setenv(("ROUTER_ROOT_TEST_FILL" + std::to_string(i)).c_str(), "1", 1);
+  setenv("ROUTER_ROOT", "/tmp/late", 1);
+  EXPECT_EQ(router::root(), "/tmp/late");
+  clearenv();
+  setenv("ROUTER_ROOT", "/tmp/early", 1);
+  EXPECT_EQ(router::root(), "/tmp/early");
+  clearenv();
+  EXPECT_EQ(router::root(), "");
+  for (const std::string& entry : saved) {
+    auto eq = entry.find('=');
+    if (eq != std::string::npos) setenv(entry.substr(0, eq).c_str(), entry.c_str() + eq + 1, 1);
+  }
 }
