@@ -678,8 +678,12 @@ int sa_ResponseXML(long limit, const char* tmpl, int sock, int code) {
   data2XML(tmpl, body.get(), size, limit);
   std::size_t body_len = std::strlen(body.get());
 
-  if (const char* placeholder = std::strstr(body.get(), kConfigFilePlaceholder.data()))
-    return send_config_file_reply(sock, body.get(), static_cast<std::size_t>(placeholder - body.get()));
+  // Only the configuration-file reply holds the placeholder by design. In any
+  // other reply the same text can only come from outside (a device's host
+  // name, a name set by the app) and is sent as it stands.
+  if (tmpl == DeviceConfig_GetConfigInfo_httpBody)
+    if (const char* placeholder = std::strstr(body.get(), kConfigFilePlaceholder.data()))
+      return send_config_file_reply(sock, body.get(), static_cast<std::size_t>(placeholder - body.get()));
 
   std::size_t header_len = build_header(reply.get(), kReplyHeaderMax, body_len, session_id);
   log_reply_header(reply.get(), header_len);

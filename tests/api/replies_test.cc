@@ -259,6 +259,18 @@ TEST_F(Replies, ConfigurationFileReplyCountsWhatTakesThePlaceholdersPlace) {
   EXPECT_NE(reply.find("CONTENT-LENGTH:" + std::to_string(body.size()) + "\r\n"), std::string::npos);
 }
 
+TEST_F(Replies, ThePlaceholderInAnyOtherReplyIsPlainText) {
+  // A host name or device name of the same text must not pull the
+  // configuration file into, say, the device list.
+  constexpr HandlerEntry kDeviceNameRegistry[] = {{"ap_deviceName", config_file_marker},
+                                                 {"sa_response_code", nullptr}};
+  sa_useHandlerRegistry(kDeviceNameRegistry);
+  std::string reply = ask("DeviceInfo", "GetInfo");
+  std::string body = body_of(reply);
+  EXPECT_NE(body.find("<DeviceName>###NVRAM_FILE_IDENTIFIED_CHAR***</DeviceName>"), std::string::npos) << body;
+  EXPECT_NE(reply.find("CONTENT-LENGTH:" + std::to_string(body.size()) + "\r\n"), std::string::npos);
+}
+
 TEST_F(Replies, SessionIdsNeverReachTheLog) {
   plind_debug_level = 3;
   testing::internal::CaptureStdout();
