@@ -74,3 +74,15 @@ bool parse_ipv4(const char* text, std::uint32_t* addr_be) {
   *addr_be = htonl(host_order);
   return true;
 }
+
+std::size_t format_ipv4(std::uint32_t addr_be, char* out) {
+  unsigned char part[4];
+  std::memcpy(part, &addr_be, sizeof part);
+  char* end = out;
+  for (unsigned char b : part) {
+    if (end != out) *end++ = '.';
+    end = put_decimal(end, b);
+  }
+  *end = '\0';
+  return static_cast<std::size_t>(end - out);
+}

@@ -121,3 +121,16 @@ std::size_t copy_text(char* dst, std::size_t size, const char* src) {
   dst[n] = '\0';
   return n;
 }
+
+char* put_decimal(char* out, long v) {
+  char digits[20];
+  int n = 0;
+  unsigned long u = v < 0 ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+  do {
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (v < 0) *out++ = '-';
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}

@@ -28,6 +28,11 @@ int isValidIpAddr(const char* text);
 // Non-zero for a dotted netmask with contiguous ones.
 int isValidNetmask(const char* text);
 
+// Writes v in decimal at out (a '-' first when negative), without a NUL;
+// returns the end. Room for 20 characters covers every long. No printf:
+// reply headers and table rows are written at every request.
+char* put_decimal(char* out, long v);
+
 // Copies src into dst (size bytes including the NUL), cutting as needed.
 // Returns the length written.
 std::size_t copy_text(char* dst, std::size_t size, const char* src);

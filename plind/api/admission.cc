@@ -12,6 +12,7 @@
 #include "api_hooks.h"
 #include "auth_failures.h"
 #include "client_mac.h"
+#include "common/netaddr.h"
 #include "common/nvram.h"
 #include "common/router_root.h"
 #include "common/strutil.h"
@@ -186,21 +187,6 @@ bool save_service_urn(const char* request, int service) {
   return -1;
 }
 
-// The client's dotted address, as inet_ntop writes it.
-[[gnu::noinline]] void dotted_address(unsigned int addr_be, char (&out)[INET_ADDRSTRLEN]) {
-  unsigned char bytes[4];
-  std::memcpy(bytes, &addr_be, sizeof bytes);
-  char* p = out;
-#pragma GCC unroll 1  // four short rounds: not worth the code
-  for (unsigned v : bytes) {
-    if (p != out) *p++ = '.';
-    if (v >= 100) *p++ = static_cast<char>('0' + v / 100);
-    if (v >= 10) *p++ = static_cast<char>('0' + v / 10 % 10);
-    *p++ = static_cast<char>('0' + v % 10);
-  }
-  *p = '\0';
-}
-
 }  // namespace
 
 int sa_serviceFromSoapAction(const char* request) {
@@ -217,7 +203,7 @@ int sa_method_check(char* request, int sock, unsigned int client_addr, int reque
   int service = service_of_header(after_header);
 
   char ip_text[INET_ADDRSTRLEN];
-  dotted_address(client_addr, ip_text);
+  format_ipv4(client_addr, ip_text);
   char mac[kClientMacSize];
   sa_lookupClientMac(ip_text, mac, sizeof mac);
 

@@ -555,10 +555,8 @@ std::size_t build_header(char* out, std::size_t size, std::size_t body_len, cons
   HeaderText header(out, size);
   header.add("HTTP/1.1 200 OK\r\nCONTENT-LENGTH:");
   char digits[24];
-  char* first = std::end(digits);
-  do *--first = static_cast<char>('0' + body_len % 10);
-  while ((body_len /= 10) != 0);
-  header.add(std::string_view(first, static_cast<std::size_t>(std::end(digits) - first)));
+  char* end = put_decimal(digits, static_cast<long>(body_len));
+  header.add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
   if (session_id != nullptr) {
     header.add("\r\nSet-Cookie: sess_id=");
     header.add(session_id);

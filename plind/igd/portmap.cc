@@ -14,6 +14,7 @@
 #include "common/fdutil.h"
 #include "common/gwapi.h"
 #include "common/kept_file.h"
+#include "common/netaddr.h"
 #include "common/nvram.h"
 #include "common/strutil.h"
 #include "common/wan_ctl.h"
@@ -46,27 +47,9 @@ int to_int(const char* text) {
 
 int portmap_count() { return to_int(zeloNvramConfig_get(kPortmapCountKey)); }
 
-// Writes the decimal text of v and a NUL to out (at least 12 bytes);
-// returns where the NUL is.
-[[gnu::noinline]] char* decimal(int v, char* out) {
-  char digits[10];
-  int n = 0;
-  unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
-  // A loop, not ten copies of its body.
-#pragma GCC unroll 1
-  do {
-    digits[n++] = static_cast<char>('0' + u % 10);
-    u /= 10;
-  } while (u != 0);
-  if (v < 0) *out++ = '-';
-  while (n > 0) *out++ = digits[--n];
-  *out = '\0';
-  return out;
-}
-
 void set_portmap_count(int n) {
   char text[12];
-  decimal(n, text);
+  *put_decimal(text, n) = '\0';
   zeloNvramConfig_set(kPortmapCountKey, text);
 }
 
@@ -74,17 +57,6 @@ int protocol_of(const char* text) {
   if (std::strcmp(text, "TCP") == 0) return kProtoTCP;
   if (std::strcmp(text, "UDP") == 0) return kProtoUDP;
   return 0;
-}
-
-// Dotted text of an address in network byte order; out holds at least
-// INET_ADDRSTRLEN bytes.
-void dotted(std::uint32_t addr, char* out) {
-  unsigned char part[4];
-  std::memcpy(part, &addr, 4);
-  for (int i = 0; i < 4; ++i) {
-    out = decimal(part[i], out);
-    if (i < 3) *out++ = '.';
-  }
 }
 
 void put_le32(unsigned char* out, std::uint32_t v) {
@@ -270,7 +242,7 @@ void append_client_line(std::uint32_t client) {
     return;
   }
   char addr[INET_ADDRSTRLEN];
-  dotted(client, addr);
+  format_ipv4(client, addr);
   soap_body_append("<NewInternalClient>%s</NewInternalClient>\r\n", addr);
 }
 
@@ -392,9 +364,9 @@ int add_port_mapping(int protocol, int remote_host, int external_port, std::uint
     return -1;
   }
   char ext[12], client[INET_ADDRSTRLEN], internal[12];
-  decimal(external_port, ext);
-  decimal(internal_port, internal);
-  dotted(internal_client, client);
+  *put_decimal(ext, external_port) = '\0';
+  *put_decimal(internal, internal_port) = '\0';
+  format_ipv4(internal_client, client);
   char ruleadd[] = "ruleadd";
   char proto_text[4];
   std::memcpy(proto_text, proto, sizeof proto_text);
@@ -408,7 +380,7 @@ int del_port_mapping(int rule_id) {
   if (rule_id == kNoRuleId) return 0;
   char ruledel[] = "ruledel";
   char id[12];
-  decimal(rule_id, id);
+  *put_decimal(id, rule_id) = '\0';
   char* argv[] = {ruledel, id, nullptr};
   return gwApi_natRuleDel(2, argv) == 1 ? 0 : -1;
 }
@@ -638,7 +610,7 @@ int port_mapping_info(int, HandlerArgs&, char* value) {
   for (int i = 0; i < n; ++i) {
     const PortmapEntry& e = portmapTable[i];
     char client[INET_ADDRSTRLEN];
-    dotted(e.internal_client, client);
+    format_ipv4(e.internal_client, client);
     int w = std::snprintf(value + used, kValueBufferSize - used, "%s%s;%d;%d;%s;%s", i ? "@" : "",
                           e.protocol == kProtoTCP ? "TCP" : "UDP", e.internal_port, e.external_port, client,
                           e.description);

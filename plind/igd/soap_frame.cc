@@ -12,6 +12,8 @@
 #include <string_view>
 
 #include "common/eventlog.h"
+#include "common/netaddr.h"
+#include "common/strutil.h"
 #include "frame/log.h"
 #include "frame/reply_out.h"
 
@@ -128,21 +130,9 @@ std::size_t join(char* out, std::size_t size, std::initializer_list<std::string_
   return used;
 }
 
-// v in decimal at out; returns the end.
-[[gnu::noinline]] char* put_decimal(char* out, std::size_t v) {
-  char digits[20];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  while (n > 0) *out++ = digits[--n];
-  return out;
-}
-
 void write_reply(char* reply, std::size_t size, std::string_view status_headers, std::string_view body) {
   char length[48] = "CONTENT-LENGTH:";
-  char* end = put_decimal(length + 15, body.size());
+  char* end = put_decimal(length + 15, static_cast<long>(body.size()));
   std::memcpy(end, "\r\n\r\n", 4);
   join(reply, size, {status_headers, kServerLine, {length, static_cast<std::size_t>(end + 4 - length)}, body});
 }
@@ -342,26 +332,11 @@ void soap_send_reply(int sock, const char* reply) {
   }
 }
 
-namespace {
-// The address (network byte order) in dotted form, as inet_ntop writes it
-// but without its trip through sprintf.
-std::string_view dotted(unsigned int addr, char (&out)[INET_ADDRSTRLEN]) {
-  unsigned char bytes[4];
-  std::memcpy(bytes, &addr, sizeof bytes);
-  char* end = out;
-  for (unsigned char b : bytes) {
-    if (end != out) *end++ = '.';
-    end = put_decimal(end, b);
-  }
-  return {out, static_cast<std::size_t>(end - out)};
-}
-}  // namespace
-
 void soap_log_set_event(const char* control_path, unsigned int client_addr) {
   char addr[INET_ADDRSTRLEN];
   char line[kSetEventSize];
   std::size_t len =
-      join(line, sizeof line, {"[UPnP set event: ", control_path, "] from source ", dotted(client_addr, addr), ","});
+      join(line, sizeof line, {"[UPnP set event: ", control_path, "] from source ", std::string_view(addr, format_ipv4(client_addr, addr)), ","});
   orlinWriteLog(line, static_cast<int>(len), kEventLogCategory);
 }
 
