@@ -22,6 +22,8 @@ class KeptFile {
   // The descriptor, opened again when needed, and its fstat in st; -1 when
   // the file can't be opened.
   int open(struct stat* st);
+  // The descriptor as last opened, without a check; -1 when there is none.
+  int last_fd() const { return fd_.get(); }
   // True when the last open had to open the file anew.
   bool reopened() const { return reopened_; }
   void close() { fd_.reset(); }

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "common/fdutil.h"
+#include "common/kept_file.h"
 #include "common/request_epoch.h"
 #include "common/router_root.h"
 #include "common/sim/file_text_cache.h"
@@ -20,38 +21,24 @@
 
 namespace {
 
-// The event log stays open between events. O_APPEND with a single write
-// keeps lines from different processes whole, and a log emptied in place
-// is written at its new end. The log is opened again when its path no
-// longer names the open file (removed, replaced, another router root): the
-// open file's inode can't be reused while it is held, so the identity check
-// is exact. Within one request that check runs once: the log is replaced
+// The event log stays open between events (KeptFile). O_APPEND with a
+// single write keeps lines from different processes whole, and a log
+// emptied in place is written at its new end. Within one request the check
+// that the path still names the open file runs once: the log is replaced
 // between requests only. Close-on-exec: a started program opens its own.
 class EventLogFile {
  public:
   void append(const char* line, std::size_t len) {
-    if (!fd_.valid() || identity_check_.due()) {
-      router::Path path(kSimEventLog);
-      if (!path.ok()) return;
-      struct stat now {};
-      bool same = fd_.valid() && ::stat(path, &now) == 0 && same_file(now, opened_);
-      if (!same && !reopen(path)) return;
+    int fd = file_.last_fd();
+    if (fd < 0 || identity_check_.due()) {
+      struct stat st {};
+      fd = file_.open(&st);
     }
-    write_full(fd_.get(), line, len);
+    if (fd >= 0) write_full(fd, line, len);
   }
 
  private:
-  bool reopen(const char* path) {
-    fd_.reset(::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
-    if (!fd_.valid() || ::fstat(fd_.get(), &opened_) != 0) {
-      fd_.reset();
-      return false;
-    }
-    return true;
-  }
-
-  UniqueFd fd_;
-  struct stat opened_ {};
+  KeptFile file_{kSimEventLog, O_WRONLY | O_APPEND, 0644};
   OncePerRequest identity_check_;
 };
 
