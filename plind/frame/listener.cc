@@ -53,29 +53,30 @@ int wait_readable(int fd, long timeout_us) {
   return select(fd + 1, &readable, nullptr, nullptr, &tv);
 }
 
-// The next client from the listen queue, close-on-exec from the start; -1
-// when none is waiting or the accept failed (logged).
-int accept_client(struct sockaddr_in* peer) {
+// Whether the listening socket carries a receive limit of kIdleWaitUs (set
+// in upnp_main). Then accept waits by itself, and the sockets it returns
+// inherit the limit, so that their first read waits by itself too: the
+// 2-second idle wait a connection starts with. Without it, select waits
+// before each of them.
+bool g_socket_waits = false;
+
+// The next client, close-on-exec from the start; -1 when the wait ran out,
+// a signal cut it short, or the accept failed (logged). With the receive
+// limit, a connection costs one call whether or not it was already queued,
+// and with nobody connecting the loop comes round every 2 seconds instead
+// of 10; it only waits again.
+int next_client(struct sockaddr_in* peer) {
+  if (!g_socket_waits && wait_readable(http_sockfd, kListenWaitUs) <= 0) {
+    plind_run_download_complete();
+    return -1;
+  }
   socklen_t peer_len = sizeof *peer;
   int client = accept4(http_sockfd, reinterpret_cast<struct sockaddr*>(peer), &peer_len, SOCK_CLOEXEC);
-  if (client < 0 && errno != EAGAIN && errno != EWOULDBLOCK) dbg_print(2, "\r\nPort 5000 socket accesp failed!!\n");
-  return client;
-}
-
-// The next client. Right after a connection was served, one already queued
-// is taken at once; otherwise the 10-second wait comes first, as always.
-// -1 when the wait ran out or the accept failed.
-int next_client(bool just_served, struct sockaddr_in* peer) {
-  if (just_served) {
-    int queued = accept_client(peer);
-    if (queued >= 0) {
-      plind_run_download_complete();
-      return queued;
-    }
-  }
-  int ready = wait_readable(http_sockfd, kListenWaitUs);
+  int accept_errno = errno;
   plind_run_download_complete();
-  return ready > 0 ? accept_client(peer) : -1;
+  bool waited_out = accept_errno == EAGAIN || accept_errno == EWOULDBLOCK || accept_errno == EINTR;
+  if (client < 0 && !waited_out) dbg_print(2, "\r\nPort 5000 socket accesp failed!!\n");
+  return client;
 }
 
 }  // namespace
@@ -266,17 +267,29 @@ long receive_waiting_on_socket(void* ctx, char* into, std::size_t room) {
   return (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) ? kNothingWaiting : n;
 }
 
-// client_fd is close-on-exec already.
-void serve_accepted(int client_fd, unsigned int client_addr) {
-  serve_input(ConnectionInput{wait_on_socket, receive_from_socket, &client_fd, receive_waiting_on_socket}, client_fd,
-              client_addr);
+// The first read of a socket accepted with the listening socket's receive
+// limit: recv waits by itself, at most the 2-second idle wait. Running out
+// is a silent client (0), a signal an error, as with the select it stands
+// for.
+long receive_first_on_socket(void* ctx, char* into, std::size_t room) {
+  long n = static_cast<long>(recv(*static_cast<int*>(ctx), into, room, 0));
+  int recv_errno = errno;
+  plind_run_download_complete();
+  return (n < 0 && (recv_errno == EAGAIN || recv_errno == EWOULDBLOCK)) ? 0 : n;
+}
+
+// client_fd is close-on-exec already; first_read_waits: it has the
+// listening socket's receive limit.
+void serve_accepted(int client_fd, unsigned int client_addr, bool first_read_waits) {
+  auto first = first_read_waits ? receive_first_on_socket : receive_waiting_on_socket;
+  serve_input(ConnectionInput{wait_on_socket, receive_from_socket, &client_fd, first}, client_fd, client_addr);
 }
 
 }  // namespace
 
 void serve_connection(int client_fd, unsigned int client_addr) {
   fcntl(client_fd, F_SETFD, FD_CLOEXEC);
-  serve_accepted(client_fd, client_addr);
+  serve_accepted(client_fd, client_addr, false);
 }
 
 namespace {
@@ -368,17 +381,19 @@ void upnp_main() {
     std::exit(1);
   }
   http_sockfd = fd;
-  // Non-blocking, so that a client already queued is taken without a wait
-  // and an accept after the wait never blocks.
-  fcntl(http_sockfd, F_SETFL, fcntl(http_sockfd, F_GETFL) | O_NONBLOCK);
-  bool served = false;
+  struct timeval first_wait {
+    kIdleWaitUs / 1000000, kIdleWaitUs % 1000000
+  };
+  g_socket_waits = setsockopt(http_sockfd, SOL_SOCKET, SO_RCVTIMEO, &first_wait, sizeof first_wait) == 0;
+  // Else select waits, and an accept after it must not block on a client
+  // that went away in between.
+  if (!g_socket_waits) fcntl(http_sockfd, F_SETFL, fcntl(http_sockfd, F_GETFL) | O_NONBLOCK);
   for (;;) {
     struct sockaddr_in peer {};
-    int client = next_client(served, &peer);
-    served = client >= 0;
+    int client = next_client(&peer);
     if (client < 0) continue;
     dbg_print(2, "%s(%d):adding client on fd %d\n", "upnp_main", __LINE__, client);
-    serve_accepted(client, peer.sin_addr.s_addr);
+    serve_accepted(client, peer.sin_addr.s_addr, g_socket_waits);
     close(client);
   }
 }

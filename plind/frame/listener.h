@@ -39,10 +39,12 @@ struct ConnectionInput {
   // end of the stream, <0 error.
   long (*receive)(void* ctx, char* into, std::size_t room);
   void* ctx;
-  // Optional, for the first read of a connection: the bytes already
-  // waiting, without waiting (results as receive, or kNothingWaiting). A
-  // client usually sends its request right after connecting, so this
-  // spares the wait; with nothing there the wait runs as always.
+  // Optional, for the first read of a connection, in place of the wait and
+  // the receive: either the bytes already there, without a wait (results as
+  // receive, or kNothingWaiting: then the wait runs as always), or a
+  // receive that itself waits the first idle wait (0 when it ran out). A
+  // client usually sends its request right after connecting, so either
+  // spares a call.
   long (*receive_waiting)(void* ctx, char* into, std::size_t room) = nullptr;
 };
 inline constexpr long kNothingWaiting = -2;
