@@ -6,8 +6,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
+#include <string_view>
 
 #include "fdutil.h"
 #include "kept_file.h"
@@ -74,7 +77,11 @@ bool whole_records_below_limit(const struct stat& st) {
 // records with O_APPEND under the shared lock, so that several processes
 // add records at once and each lands whole at the end, in the order of the
 // writes; dropping the oldest records takes the exclusive lock, so nothing
-// is added while the file is cut back. Readers take the shared lock.
+// is added while the file is cut back. Readers take the shared lock. The
+// pair per record stays: an append that lands between the cut-back's last
+// look at the size and its truncate would be lost, and no mark in shared
+// memory can tell a writer that was killed mid-record from a slow one,
+// where the kernel drops a dead process's lock.
 bool add_record(const unsigned char* record) {
   static KeptFile device(kEventLogDevice, O_RDWR | O_APPEND, 0644);
   struct stat st {};
@@ -90,13 +97,28 @@ bool add_record(const unsigned char* record) {
   return n == static_cast<ssize_t>(kEventLogRecordSize);
 }
 
+// "call orlinWriteLog <text> 0x<category>", put together by hand: a printf
+// of it cost more than the rest of a record.
+void trace_call(const char* text, std::size_t len, unsigned int category) {
+  constexpr std::string_view kCall = "call orlinWriteLog ";
+  char line[kCall.size() + kEventLogTextSize + 16];
+  char* at = std::copy(kCall.begin(), kCall.end(), line);
+  at = std::copy(text, text + len, at);
+  *at++ = ' ';
+  *at++ = '0';
+  *at++ = 'x';
+  at = std::to_chars(at, line + sizeof line - 1, category, 16).ptr;
+  *at = '\0';
+  platform_trace("%s", line);
+}
+
 }  // namespace
 
 int orlinWriteLog(const char* text, int length, unsigned int category) {
   if (text == nullptr || length < 0) return -1;
   std::size_t len = ::strnlen(text, static_cast<std::size_t>(length));
   if (len > kEventLogTextSize - 1) len = kEventLogTextSize - 1;
-  platform_trace("call orlinWriteLog %.*s 0x%x", static_cast<int>(len), text, category);
+  trace_call(text, len, category);
 
   std::array<unsigned char, kEventLogRecordSize> record{};
   put_le32(record.data(), static_cast<std::uint32_t>(time(nullptr)));

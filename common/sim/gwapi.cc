@@ -61,12 +61,41 @@ void append_number(std::string& text, long v) {
   append(text, std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
+// A rule change's event line, put together piece by piece: a printf of its
+// many pieces cost more than the rest of the change. Cut where the event log
+// cuts a line.
+class EventLine {
+ public:
+  EventLine& operator<<(std::string_view piece) {
+    std::size_t n = std::min(piece.size(), sizeof text_ - 1 - used_);
+    std::memcpy(text_ + used_, piece.data(), n);
+    used_ += n;
+    return *this;
+  }
+  EventLine& operator<<(long v) {
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    return *this << std::string_view(digits, static_cast<std::size_t>(end - digits));
+  }
+  void send() {
+    text_[used_] = '\0';
+    sim_event("%s", text_);
+  }
+
+ private:
+  char text_[1024];
+  std::size_t used_ = 0;
+};
+
 // What the state file held when this process last read or wrote it, and
 // the file, kept open (KeptFile). An operation locks the file and reads it
 // again only when its bytes are not the ones kept: another process changed
-// it, or it was replaced. A change writes the new text over the old and cuts
-// the file only when the text got shorter, so no page is freed and taken
-// again at every change.
+// it, or it was replaced. A change writes the new text over the old from
+// where the two first differ and cuts the file only when the text got
+// shorter, so no page is freed and taken again at every change. The read that compares costs one call, as an fstat
+// inside the lock would; that one would also need another after each write
+// to record the file's new look. Tests and tools read the whole text, so
+// a shorter one is cut, not padded.
 class StateFile {
  public:
   // Locks the file and brings state() up to its contents; false when it
@@ -83,26 +112,26 @@ class StateFile {
   NatState& state() { return state_; }
 
   [[gnu::noinline]] void save() {
-    std::size_t before = text_.size();
-    text_.clear();
-    append(text_, "next ");
-    append_number(text_, state_.next_id);
+    std::string& text = line_;
+    text.clear();
+    append(text, "next ");
+    append_number(text, state_.next_id);
     for (const auto& r : state_.rules) {
-      append(text_, "\nrule ");
-      append_number(text_, r.id);
-      append(text_, " ");
-      append(text_, r.fields);
+      append(text, "\nrule ");
+      append_number(text, r.id);
+      append(text, " ");
+      append(text, r.fields);
     }
     for (const auto& [k, v] : state_.flags) {
-      append(text_, "\nflag ");
-      append(text_, k);
-      append(text_, " ");
-      append(text_, v);
+      append(text, "\nflag ");
+      append(text, k);
+      append(text, " ");
+      append(text, v);
     }
-    append(text_, "\n");
+    append(text, "\n");
     // After a failed write the kept text no longer says what the file holds.
-    known_ = pwrite_full(fd_, text_.data(), text_.size(), 0) == static_cast<ssize_t>(text_.size()) &&
-             (text_.size() >= before || ftruncate(fd_, static_cast<off_t>(text_.size())) == 0);
+    known_ = write_over(text);
+    text_.swap(text);
   }
 
  private:
@@ -112,6 +141,17 @@ class StateFile {
     line_.resize(text_.size() + 1);
     return ::pread(fd_, line_.data(), line_.size(), 0) == static_cast<ssize_t>(text_.size()) &&
            std::memcmp(line_.data(), text_.data(), text_.size()) == 0;
+  }
+
+  // The file holds text_: only what follows the start the two texts share
+  // is written (a deletion of the last rule only cuts the file).
+  bool write_over(const std::string& text) {
+    std::size_t shared = static_cast<std::size_t>(
+        std::mismatch(text.begin(), text.end(), text_.begin(), text_.end()).first - text.begin());
+    std::size_t rest = text.size() - shared;
+    return (rest == 0 || pwrite_full(fd_, text.data() + shared, rest, static_cast<off_t>(shared)) ==
+                             static_cast<ssize_t>(rest)) &&
+           (text.size() >= text_.size() || ftruncate(fd_, static_cast<off_t>(text.size())) == 0);
   }
 
   void load() {
@@ -263,8 +303,9 @@ int add_rule(const char* external_port, const char* external_port2, const char* 
   st.rules.push_back({id, std::string(external_port) + " " + external_port2 + " " + client + " " + internal_port +
                               " " + proto});
   locked.save();
-  sim_event("call gwApi_natRuleAddForUpnp %s %s %s %s %s -> %ld", external_port, external_port2, client,
-            internal_port, proto, id);
+  (EventLine() << "call gwApi_natRuleAddForUpnp " << external_port << " " << external_port2 << " " << client << " "
+               << internal_port << " " << proto << " -> " << id)
+      .send();
   return static_cast<int>(id);
 }
 
@@ -277,10 +318,10 @@ int remove_rule(long id) {
     if (it->id != id) continue;
     rules.erase(it);
     locked.save();
-    sim_event("call gwApi_natRuleDel %ld -> 1", id);
+    (EventLine() << "call gwApi_natRuleDel " << id << " -> 1").send();
     return 1;
   }
-  sim_event("call gwApi_natRuleDel %ld -> 0", id);
+  (EventLine() << "call gwApi_natRuleDel " << id << " -> 0").send();
   return 0;
 }
 

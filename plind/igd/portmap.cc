@@ -300,19 +300,37 @@ struct WrittenTable {
   }
 };
 
-// The whole records [first, last) where the images differ, in bytes;
-// first == last when they are equal.
-void changed_range(const PortmapImage& a, const PortmapImage& b, std::size_t* first, std::size_t* last) {
-  auto same = [&](std::size_t record) {
-    std::size_t at = record * kPortmapEntrySize;
-    return std::memcmp(a.data() + at, b.data() + at, kPortmapEntrySize) == 0;
-  };
-  std::size_t lo = 0, hi = kPortmapEntries;
-  while (lo < hi && same(lo)) ++lo;
-  while (hi > lo && same(hi - 1)) --hi;
-  // The closing zero byte never changes.
-  *first = lo * kPortmapEntrySize;
-  *last = hi * kPortmapEntrySize;
+// The bytes the file holds for the table now: the table itself on a
+// little-endian processor (no copy per change), else a serialized image.
+const unsigned char* table_bytes() {
+  if constexpr (std::endian::native == std::endian::little) {
+    return reinterpret_cast<const unsigned char*>(portmapTable);
+  } else {
+    static PortmapImage image;
+    portmap_serialize(image);
+    return image.data();
+  }
+}
+
+bool same_record(const unsigned char* a, const unsigned char* b, std::size_t at, std::size_t len) {
+  return std::memcmp(a + at, b + at, len) == 0;
+}
+
+// The whole records [first, last) where the tables differ, in bytes; first
+// == last when they are equal. A change mostly touches one record (an
+// addition) or a run of them: after the first changed record, one compare
+// of all that follows usually settles the end. The closing zero byte never
+// changes.
+void changed_range(const unsigned char* was, const unsigned char* now, std::size_t* first, std::size_t* last) {
+  constexpr std::size_t kRecord = kPortmapEntrySize;
+  constexpr std::size_t kTable = kPortmapEntries * kRecord;
+  std::size_t lo = 0;
+  while (lo < kTable && same_record(was, now, lo, kRecord)) lo += kRecord;
+  std::size_t hi = kTable;
+  if (lo < kTable && same_record(was, now, lo + kRecord, kTable - lo - kRecord)) hi = lo + kRecord;
+  while (hi > lo && same_record(was, now, hi - kRecord, kRecord)) hi -= kRecord;
+  *first = lo;
+  *last = hi;
 }
 
 bool write_at(int fd, const unsigned char* bytes, std::size_t len, off_t at) {
@@ -326,15 +344,31 @@ bool write_at(int fd, const unsigned char* bytes, std::size_t len, off_t at) {
   return true;
 }
 
+// Rewrites in place the records that differ from what was last written.
+bool write_changed(int fd, PortmapImage& written) {
+  const unsigned char* now = table_bytes();
+  std::size_t first = 0, last = 0;
+  changed_range(written.data(), now, &first, &last);
+  std::memcpy(written.data() + first, now + first, last - first);
+  return write_at(fd, now + first, last - first, static_cast<off_t>(first));
+}
+
+// A file this process did not leave as it is gets the whole table again.
+bool write_whole(int fd, PortmapImage& written) {
+  portmap_serialize(written);
+  return ftruncate(fd, 0) == 0 && write_at(fd, written.data(), written.size(), 0);
+}
+
 }  // namespace
 
 void portmap_save() {
-  static PortmapImage image;
   static WrittenTable written;
   // Kept open while the path names it (KeptFile): a change then costs an
-  // fstat, the write and the fstat that records the file's new look.
+  // fstat, the write and the fstat that records the file's new look. That
+  // last one is what tells a later change by another program of the same
+  // size: the recorded time is the one our write left, and the kernel gives
+  // a change after a look at the file a time of its own.
   static KeptFile kept(kPortmapFile, O_WRONLY, 0666);
-  portmap_serialize(image);
   struct stat now {};
   int fd = kept.open(&now);
   if (fd < 0) {
@@ -343,12 +377,9 @@ void portmap_save() {
     return;
   }
   bool in_place = !kept.reopened() && written.still_on(now);
-  std::size_t first = 0, last = image.size();
-  if (in_place) changed_range(written.image, image, &first, &last);
-  // A file this process did not leave as it is gets the whole table again.
-  bool ok = (in_place || ftruncate(fd, 0) == 0) && write_at(fd, image.data() + first, last - first, first);
+  bool ok = in_place ? write_changed(fd, written.image) : write_whole(fd, written.image);
+  // After a failed write the kept image no longer says what the file holds.
   written.known = ok && fstat(fd, &written.after) == 0;
-  if (written.known) written.image = image;
   if (ok) return;
   dbg_print(3, "Write portmapTable data faile!!\n");
   kept.close();

@@ -10,7 +10,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "router_fixture.h"
 
@@ -115,6 +118,30 @@ TEST(GwApi, FlushRemovesEveryRuleAndKeepsCounting) {
   EXPECT_EQ(r.read_file(kSimNatState).find("rule "), std::string::npos);
   EXPECT_EQ(gwApi_natRuleFlushForUpnp(), 0);
   EXPECT_EQ(add_rule("8080", "192.168.1.10", "80", "tcp"), 3);
+}
+
+// A change writes only from where the new text differs from the old: after
+// every kind of change the file holds exactly the new text, whether it grew,
+// got shorter, lost its end or stayed the same.
+TEST(GwApi, StateFileHoldsExactlyTheNewTextAfterEveryChange) {
+  TempRouter r;
+  const std::string r1 = "rule 1 8080 8080 192.168.1.10 80 tcp\n", r2 = "rule 2 8081 8081 192.168.1.10 81 tcp\n",
+                    r3 = "rule 3 8082 8082 192.168.1.10 82 tcp\n";
+  const std::vector<std::tuple<const char*, std::function<int()>, std::string>> steps = {
+      {"a rule", [] { return add_rule("8080", "192.168.1.10", "80", "tcp"); }, "next 2\n" + r1},
+      {"the only rule deleted", [] { return del_rule(1); }, "next 2\n"},
+      {"a rule again", [] { return add_rule("8081", "192.168.1.10", "81", "tcp"); }, "next 3\n" + r2},
+      {"a second rule", [] { return add_rule("8082", "192.168.1.10", "82", "tcp"); }, "next 4\n" + r2 + r3},
+      {"a flag", [] { return gwApi_natLanHook("br0"); }, "next 4\n" + r2 + r3 + "flag lan_hook br0\n"},
+      {"the first rule deleted", [] { return del_rule(2); }, "next 4\n" + r3 + "flag lan_hook br0\n"},
+      {"a shorter flag", [] { return gwApi_natLanHook("b"); }, "next 4\n" + r3 + "flag lan_hook b\n"},
+      {"the same flag", [] { return gwApi_natLanHook("b"); }, "next 4\n" + r3 + "flag lan_hook b\n"},
+      {"the last rule deleted", [] { return del_rule(3); }, "next 4\nflag lan_hook b\n"},
+  };
+  for (const auto& [what, change, text] : steps) {
+    EXPECT_GE(change(), 0) << what;
+    ASSERT_EQ(r.read_file(kSimNatState), text) << what;
+  }
 }
 
 // The backend keeps the state file open and what it last wrote: a state

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -279,6 +280,41 @@ TEST_F(PortmapTest, AChangeRewritesOnlyTheBytesThatDiffer) {
   ASSERT_EQ(bytes.size(), kPortmapFileSize);
   EXPECT_EQ(bytes.substr(100, 100), expected_record("map 1002", 1, 1, 1002, "192.168.1.10", 80, 1, 2));
   EXPECT_EQ(bytes[3999], 'Z');
+}
+
+// Changes of every shape, each written in place over the last: after each
+// the file holds the table exactly.
+TEST_F(PortmapTest, TableFileFollowsChangesOfEveryShape) {
+  auto del = [&](int port) {
+    return run(soap_WAN_DeletePortMapping,
+               {{"NewRemoteHost", ""}, {"NewExternalPort", std::to_string(port)}, {"NewProtocol", "TCP"}},
+               "DeletePortMapping");
+  };
+  auto fill = [&] {
+    for (int port = 2000; port < 2000 + kPortmapEntries - 1; ++port)
+      if (int r = add(port); r != 0) return r;
+    return 0;
+  };
+  const std::vector<std::pair<const char*, std::function<int()>>> steps = {
+      {"an addition", [&] { return add(1001); }},
+      {"a second addition", [&] { return add(1002); }},
+      {"a third addition", [&] { return add(1003); }},
+      {"the middle entry changed", [&] { return add(1002, "192.168.1.10", 8000); }},
+      {"the middle entry deleted", [&] { return del(1002); }},
+      {"the first entry deleted", [&] { return del(1001); }},
+      {"the only entry deleted", [&] { return del(1003); }},
+      {"a full table", fill},
+      {"the first of a full table deleted", [&] { return del(2000); }},
+      {"the last of the table deleted", [&] { return del(2000 + kPortmapEntries - 2); }},
+      {"a deletion in the middle", [&] { return del(2020); }},
+  };
+  for (const auto& [what, change] : steps) {
+    ASSERT_EQ(change(), 0) << what;
+    PortmapImage image;
+    portmap_serialize(image);
+    ASSERT_EQ(router_.read_file(kPortmapFile), std::string(image.begin(), image.end())) << what;
+  }
+  EXPECT_EQ(count(), kPortmapEntries - 4);
 }
 
 // The daemon keeps the table file open; another program that puts a new
