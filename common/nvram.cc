@@ -6,9 +6,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,7 +37,8 @@ using nvarea::kMaxEntries;
 using nvarea::kPayloadCapacity;
 
 constexpr char kControlMagic[4] = {'P', 'L', 'N', 'R'};
-constexpr std::uint32_t kControlVersion = 1;
+// 2: the store's lock lives in the control block.
+constexpr std::uint32_t kControlVersion = 2;
 constexpr std::size_t kControlSize = 4096;
 constexpr std::size_t kRunningSize = kControlSize + 2 * kAreaSize;
 
@@ -48,7 +51,14 @@ struct Control {
   // Set once a whole area was committed by commit_area: until the next boot
   // lays out a fresh running store, saves leave that area alone.
   std::uint32_t restored;
+  // The lock sets take (LockKind), chosen by whoever laid the store out,
+  // so that every process takes the same one.
+  std::uint32_t lock_kind;
+  pthread_mutex_t mutex;
 };
+static_assert(sizeof(Control) <= kControlSize);
+
+enum class LockKind : std::uint32_t { kMutex = 1, kFileLock = 2 };
 
 struct Cache {
   char payload[kPayloadCapacity];
@@ -107,6 +117,60 @@ class FileLock {
 
  private:
   int fd_;
+};
+
+bool g_force_file_lock = false;     // test hook: lay out with the fallback
+void (*g_publish_hook)() = nullptr;  // test hook: runs mid-publish, lock held
+
+LockKind lock_kind() { return static_cast<LockKind>(control()->lock_kind); }
+
+// The flock a StoreLock takes in the fallback when its caller holds a
+// FileLock on the store already: none, that one excludes sets.
+constexpr int kUnderFileLock = 0;
+
+// The lock that keeps sets, cache refreshes and the other writers of the
+// shared slots apart. Normally the robust process-shared mutex of the
+// control block: taken and released without a system call when nobody else
+// holds it, and handed on by the kernel when its holder dies. A holder
+// killed mid-publish left at most an unsealed inactive slot, which the next
+// publish clears, or an active slot switched without the generation bump,
+// so the generation is bumped here for every cache to re-read. Where the
+// store was laid out with the fallback, an flock on the store's file
+// (flock_op; LOCK_SH for a cache refresh).
+class StoreLock {
+ public:
+  explicit StoreLock(int flock_op) {
+    if (lock_kind() == LockKind::kMutex) {
+      lock_mutex();
+    } else if (flock_op != kUnderFileLock) {
+      while (flock(g_fd, flock_op) != 0 && errno == EINTR) {}
+      flock_held_ = true;
+    }
+  }
+  ~StoreLock() {
+    if (mutex_held_) pthread_mutex_unlock(&control()->mutex);
+    if (flock_held_) flock(g_fd, LOCK_UN);
+  }
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+  // False only when the mutex can't be recovered (never marked consistent).
+  bool ok() const { return mutex_held_ || lock_kind() != LockKind::kMutex; }
+
+ private:
+  void lock_mutex() {
+    int rc = pthread_mutex_lock(&control()->mutex);
+    if (rc == EOWNERDEAD) {
+      static bool logged = false;
+      if (!logged) log_store("lock recovered from a dead holder:", nvram::kRunningPath);
+      logged = true;
+      store_release(control()->generation, load_acquire(control()->generation) + 1);
+      rc = pthread_mutex_consistent(&control()->mutex);
+    }
+    mutex_held_ = rc == 0;
+  }
+
+  bool mutex_held_ = false;
+  bool flock_held_ = false;
 };
 
 // Reads the factory defaults ("key=value" lines, '#' comments) into an area.
@@ -238,6 +302,53 @@ void load_boot_area(std::uint8_t* area) {
   build_defaults_area(area);
 }
 
+// Robust mutexes need the kernel's robust futex list. qemu-user does not
+// pass set_robust_list/get_robust_list through (ENOSYS), yet glibc there
+// still initialises a robust mutex, whose lock then does not notice a dead
+// holder: a store laid out there takes the flock fallback.
+bool robust_mutex_available() {
+  void* head = nullptr;
+  std::size_t len = 0;
+  return syscall(SYS_get_robust_list, 0, &head, &len) == 0;
+}
+
+LockKind init_lock(Control& fresh) {
+  if (g_force_file_lock || !robust_mutex_available()) return LockKind::kFileLock;
+  pthread_mutexattr_t attr;
+  pthread_mutexattr_init(&attr);
+  bool ok = pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED) == 0 &&
+            pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST) == 0 &&
+            pthread_mutex_init(&fresh.mutex, &attr) == 0;
+  pthread_mutexattr_destroy(&attr);
+  return ok ? LockKind::kMutex : LockKind::kFileLock;
+}
+
+// True when the file holds a running store of this layout.
+bool laid_out(int fd) {
+  struct stat st {};
+  Control existing{};
+  if (fstat(fd, &st) != 0 || static_cast<std::size_t>(st.st_size) != kRunningSize ||
+      pread(fd, &existing, sizeof existing, 0) != static_cast<ssize_t>(sizeof existing))
+    return false;
+  auto kind = static_cast<LockKind>(existing.lock_kind);
+  return std::memcmp(existing.magic, kControlMagic, 4) == 0 && existing.version == kControlVersion &&
+         (kind == LockKind::kMutex || kind == LockKind::kFileLock);
+}
+
+// Lays out a fresh running store in the mapping of a zeroed file: the boot
+// area in slot 0, then the control block with its lock, the magic and
+// version last. The caller holds the file's lock, under which every other
+// process checks the layout before it maps the store.
+void lay_out(std::uint8_t* map) {
+  load_boot_area(map + kControlSize);
+  auto& fresh = *reinterpret_cast<Control*>(map);
+  fresh.active = 0;
+  fresh.generation = 1;
+  fresh.lock_kind = static_cast<std::uint32_t>(init_lock(fresh));
+  std::memcpy(fresh.magic, kControlMagic, 4);
+  fresh.version = kControlVersion;
+}
+
 bool open_running_store() {
   if (g_map != nullptr) return true;
   router::Path path(nvram::kRunningPath);
@@ -247,32 +358,17 @@ bool open_running_store() {
     std::fprintf(stderr, "nvram: cannot open running store %s: %s\n", path.c_str(), std::strerror(errno));
     return false;
   }
-  {
-    FileLock lock(fd.get(), LOCK_EX);
-    struct stat st {};
-    Control existing{};
-    bool ready = fstat(fd.get(), &st) == 0 && static_cast<std::size_t>(st.st_size) == kRunningSize &&
-                 pread(fd.get(), &existing, sizeof existing, 0) == static_cast<ssize_t>(sizeof existing) &&
-                 std::memcmp(existing.magic, kControlMagic, 4) == 0 && existing.version == kControlVersion;
-    if (!ready) {
-      // First process after boot lays out the running store. Its blocks are
-      // reserved now: a sparse file on a /tmp that fills up later would fault
-      // (SIGBUS) on the first write into an untouched slot page.
-      ScratchArea boot;
-      if (!boot.ok() || ftruncate(fd.get(), 0) != 0 || posix_fallocate(fd.get(), 0, kRunningSize) != 0) return false;
-      load_boot_area(boot.get());
-      Control fresh{};
-      std::memcpy(fresh.magic, kControlMagic, 4);
-      fresh.version = kControlVersion;
-      fresh.active = 0;
-      fresh.generation = 1;
-      if (pwrite(fd.get(), boot.get(), kAreaSize, kControlSize) != static_cast<ssize_t>(kAreaSize) ||
-          pwrite(fd.get(), &fresh, sizeof fresh, 0) != static_cast<ssize_t>(sizeof fresh))
-        return false;
-    }
-  }
+  // Creation and layout stay under the file lock: creators race here before
+  // any lock in the control block exists.
+  FileLock lock(fd.get(), LOCK_EX);
+  bool ready = laid_out(fd.get());
+  // First process after boot lays out the running store. Its blocks are
+  // reserved now: a sparse file on a /tmp that fills up later would fault
+  // (SIGBUS) on the first write into an untouched slot page.
+  if (!ready && (ftruncate(fd.get(), 0) != 0 || posix_fallocate(fd.get(), 0, kRunningSize) != 0)) return false;
   void* map = mmap(nullptr, kRunningSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
   if (map == MAP_FAILED) return false;
+  if (!ready) lay_out(static_cast<std::uint8_t*>(map));
   g_map = static_cast<std::uint8_t*>(map);
   g_fd = fd.release();
   g_current = -1;
@@ -323,8 +419,8 @@ bool cache_is_current() {
 const Cache* current_cache() {
   if (!open_running_store()) return nullptr;
   if (cache_is_current()) return &g_cache[g_current];
-  FileLock lock(g_fd, LOCK_SH);
-  return refresh_cache_locked();
+  StoreLock lock(LOCK_SH);
+  return lock.ok() ? refresh_cache_locked() : nullptr;
 }
 
 // True when the key of entry ("key=value") sorts before key, in the byte
@@ -449,6 +545,7 @@ int publish_locked(Fill&& fill) {
     nvarea::store_le32(target + 8, static_cast<std::uint32_t>(dirty));
     return kNoRoom;
   }
+  if (g_publish_hook != nullptr) g_publish_hook();
   nvarea::seal_running(target, len, std::max(dirty, len));
   store_release(control()->active, active ^ 1u);
   store_release(control()->generation, load_acquire(control()->generation) + 1);
@@ -459,7 +556,8 @@ template <typename Fill>
 int publish(Fill&& fill) {
   if (!open_running_store()) return kStoreUnavailable;
   FileLock lock(g_fd, LOCK_EX);
-  return publish_locked(fill);
+  StoreLock sets_held_off(kUnderFileLock);
+  return sets_held_off.ok() ? publish_locked(fill) : kStoreUnavailable;
 }
 
 // Sets key from this process's cache (brought up to date first, under the
@@ -469,7 +567,8 @@ int publish(Fill&& fill) {
 // refresh took that buffer), so a value returned before stays valid.
 int publish_set(std::string_view key, std::string_view value) {
   if (!open_running_store()) return kStoreUnavailable;
-  FileLock lock(g_fd, LOCK_EX);
+  StoreLock lock(LOCK_EX);
+  if (!lock.ok()) return kStoreUnavailable;
   bool was_current = cache_is_current();
   if (!was_current) refresh_cache_locked();
   Cache& from = g_cache[g_current];
@@ -556,11 +655,15 @@ int zeloNvramConfig_save() {
     return 0;
   }
   ScratchArea area;
+  bool copied = false;
   if (area.ok()) {
-    std::memcpy(area.get(), slot(load_acquire(control()->active)), kAreaSize);
-    nvarea::stamp_crc(area.get());
+    // Sets go on while the copy is written: they are after this commit.
+    StoreLock sets_held_off(kUnderFileLock);
+    copied = sets_held_off.ok();
+    if (copied) std::memcpy(area.get(), slot(load_acquire(control()->active)), kAreaSize);
   }
-  if (!area.ok() || !write_committed(area.get())) {
+  if (copied) nvarea::stamp_crc(area.get());
+  if (!copied || !write_committed(area.get())) {
     log_store("commit failed", nvram::kCommittedPath);
     return -1;
   }
@@ -593,7 +696,8 @@ int commit_area(const std::uint8_t* area) {
   }
   if (!open_running_store()) return -2;
   FileLock lock(g_fd, LOCK_EX);
-  if (!write_committed(area)) {
+  StoreLock sets_held_off(kUnderFileLock);
+  if (!sets_held_off.ok() || !write_committed(area)) {
     log_store("commit failed", kCommittedPath);
     return -2;
   }
@@ -611,6 +715,14 @@ void for_each(void (*fn)(std::string_view key, std::string_view value, void* ctx
     fn(entry.substr(0, eq), entry.substr(eq + 1), ctx);
   }
 }
+
+namespace testing {
+
+void force_file_lock(bool on) { g_force_file_lock = on; }
+void set_publish_hook(void (*hook)()) { g_publish_hook = hook; }
+bool uses_mutex() { return open_running_store() && lock_kind() == LockKind::kMutex; }
+
+}  // namespace testing
 
 void reset_process_state() {
   if (g_map != nullptr) munmap(g_map, kRunningSize);

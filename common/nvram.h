@@ -3,10 +3,11 @@
 //
 // Running store: "/tmp/.nvram_running", shared by every process through a
 // MAP_SHARED mapping. A 4 KiB control block (magic "PLNR", version, active
-// slot, generation) is followed by two configuration-area slots. A writer
-// takes an exclusive flock, writes the complete new area into the inactive
-// slot, then flips the active slot and bumps the generation, so a writer
-// killed half-way leaves the previous state intact.
+// slot, generation, the store's lock) is followed by two configuration-area
+// slots. A writer takes the store's lock (a robust process-shared mutex, or
+// an flock where the system has no robust futexes), writes the complete new
+// area into the inactive slot, then flips the active slot and bumps the
+// generation, so a writer killed half-way leaves the previous state intact.
 //
 // Reads are cheap: each process keeps a private copy of the active area with
 // a sorted index and re-reads the shared slot only when the generation has
@@ -60,5 +61,16 @@ void for_each(void (*fn)(std::string_view key, std::string_view value, void* ctx
 // Forgets this process's mapping and cache, e.g. after ROUTER_ROOT changed
 // in a test or after the simulated router rebooted underneath a tool.
 void reset_process_state();
+
+namespace testing {
+// The next layout of the running store takes the flock fallback, as a
+// system without robust futexes does.
+void force_file_lock(bool on);
+// Called by a set while it holds the store's lock, after it wrote the
+// inactive slot and before it seals and publishes it; nullptr for none.
+void set_publish_hook(void (*hook)());
+// True when this process's running store is locked by its robust mutex.
+bool uses_mutex();
+}  // namespace testing
 
 }  // namespace nvram

@@ -23,7 +23,8 @@ std::string running_file(const std::uint8_t* data, std::size_t size) {
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   if (raw) return std::string(rest);
   std::string file(kRunningSize, '\0');
-  const std::uint32_t words[4] = {1, active, 1, 0};  // version, active slot, generation, restored
+  // version, active slot, generation, restored, lock (2: the flock fallback)
+  const std::uint32_t words[5] = {2, active, 1, 0, 2};
   std::memcpy(file.data(), "PLNR", 4);
   std::memcpy(file.data() + 4, words, sizeof words);
   std::string_view area = rest.substr(0, nvarea::kAreaSize);
