@@ -1,5 +1,6 @@
 #include "strutil.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -133,4 +134,16 @@ char* put_decimal(char* out, long v) {
   if (v < 0) *out++ = '-';
   while (n > 0) *out++ = digits[--n];
   return out;
+}
+
+std::size_t join_text(char* out, std::size_t size, std::initializer_list<std::string_view> parts) {
+  if (size == 0) return 0;
+  std::size_t used = 0;
+  for (std::string_view p : parts) {
+    std::size_t n = std::min(p.size(), size - 1 - used);
+    std::memcpy(out + used, p.data(), n);
+    used += n;
+  }
+  out[used] = '\0';
+  return used;
 }

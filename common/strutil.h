@@ -2,6 +2,8 @@
 // Small text helpers the router's shared library offers to every daemon.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 
 // Case-insensitive strstr; null when not found.
 char* stristr(const char* text, const char* pattern);
@@ -36,3 +38,8 @@ char* put_decimal(char* out, long v);
 // Copies src into dst (size bytes including the NUL), cutting as needed.
 // Returns the length written.
 std::size_t copy_text(char* dst, std::size_t size, const char* src);
+
+// Writes the parts one after the other at out (size bytes including the
+// NUL), cut like snprintf; returns the length written. Texts built at every
+// request are joined by length: printf scans its format and every "%s".
+std::size_t join_text(char* out, std::size_t size, std::initializer_list<std::string_view> parts);

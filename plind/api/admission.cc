@@ -168,8 +168,8 @@ bool save_service_urn(const char* request, int service) {
   if (colon == nullptr || found == nullptr) return false;
   const char* name_end = found + name.size();
   if (name_end <= colon) return false;
-  std::snprintf(sa_service_type_buf, sizeof sa_service_type_buf, "urn:VELTRIX-ROUTER%.*s:1",
-                static_cast<int>(name_end - colon), colon);
+  join_text(sa_service_type_buf, sizeof sa_service_type_buf,
+            {"urn:VELTRIX-ROUTER", {colon, static_cast<std::size_t>(name_end - colon)}, ":1"});
   dbg_print(3, "sa_service_type_buf = %s\n", sa_service_type_buf);
   return true;
 }

@@ -52,14 +52,22 @@ bool lists_address(const char* line, std::string_view ip) {
 
 // The next line of text as a 128-byte fgets gives it: at most 127
 // characters, the newline kept; false at the end.
-bool next_line(std::string_view* rest, char (&line)[kArpLineSize]) {
+bool next_line(std::string_view* rest, std::string_view* line) {
   if (rest->empty()) return false;
   std::size_t newline = rest->find('\n');
   std::size_t len = std::min(newline == std::string_view::npos ? rest->size() : newline + 1, kArpLineSize - 1);
-  std::memcpy(line, rest->data(), len);
-  line[len] = '\0';
+  *line = rest->substr(0, len);
   rest->remove_prefix(len);
   return true;
+}
+
+// Whether lists_address could hold for this piece of a line: its first
+// field begins with the address, or it has a "(" for the second form. Only
+// such pieces are copied and read.
+bool may_list_address(std::string_view piece, std::string_view ip) {
+  std::size_t first = piece.find_first_not_of(" \t\r\n");
+  return (first != std::string_view::npos && piece.substr(first).starts_with(ip)) ||
+         piece.find('(') != std::string_view::npos;
 }
 
 // The MAC of the last line about the address: the one "arp -n" would give.
@@ -81,7 +89,12 @@ void sa_lookupClientMac(const char* ip_text, char* mac, std::size_t size) {
   // program started for every request; as a text when it is at hand whole.
   std::string_view text;
   if (platform_arp_table_text(&text)) {
-    while (next_line(&text, line)) take_mac(line, ip, mac, size);
+    for (std::string_view chunk; next_line(&text, &chunk);) {
+      if (!may_list_address(chunk, ip)) continue;
+      chunk.copy(line, chunk.size());
+      line[chunk.size()] = '\0';
+      take_mac(line, ip, mac, size);
+    }
     return;
   }
   std::FILE* arp = platform_open_arp_table();

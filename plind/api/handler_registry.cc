@@ -37,19 +37,20 @@ const HandlerEntry* scan_registry(const char* tag_text) {
 // in such a tag occurs in its one name; when that name is itself a keyword,
 // the row that serves the tag is known in advance: the first row whose
 // keyword occurs in that keyword. The names are kept in a small hash table
-// built when a registry is installed. Everything else goes through the scan.
+// built when a registry is installed; a slot holds the two rows themselves,
+// so a lookup touches the slot, the named row and its keyword. Everything
+// else goes through the scan.
 constexpr std::size_t kIndexedRows = 512;
 constexpr std::size_t kSlots = 1024;  // a power of two, twice the rows
 constexpr unsigned short kScan = 0xFFFF;
 
-struct IndexRow {
-  std::string_view keyword;
+struct Slot {
+  unsigned short named;   // registry row whose keyword is the name, + 1; 0 empty
   unsigned short serves;  // registry row, or kScan
 };
 
-IndexRow g_index[kIndexedRows];
-std::size_t g_indexed = 0;       // 0: no shortcut
-unsigned short g_slots[kSlots];  // open addressing: index row + 1, 0 empty
+Slot g_slots[kSlots];  // open addressing
+bool g_indexed = false;  // false: no shortcut
 
 constexpr auto kNameChars = [] {
   std::array<bool, 256> table{};
@@ -85,36 +86,40 @@ unsigned short first_row_within(const char* keyword) {
   return kScan;
 }
 
+bool names(const Slot& slot, std::string_view name) {
+  const char* keyword = g_registry[slot.named - 1].keyword;
+  return std::strncmp(keyword, name.data(), name.size()) == 0 && keyword[name.size()] == '\0';
+}
+
 // Where name is, or the empty slot where it would go; slot is where its
 // search starts.
 std::size_t slot_from(std::size_t slot, std::string_view name) {
-  while (g_slots[slot] != 0 && g_index[g_slots[slot] - 1].keyword != name) slot = next_slot(slot);
+  while (g_slots[slot].named != 0 && !names(g_slots[slot], name)) slot = next_slot(slot);
   return slot;
 }
 
 void build_index() {
-  g_indexed = 0;
-  std::fill(std::begin(g_slots), std::end(g_slots), 0);
+  g_indexed = false;
+  std::fill(std::begin(g_slots), std::end(g_slots), Slot{});
   if (g_registry.size() > kIndexedRows) return;
-  std::size_t n = 0;
-  for (const auto& entry : g_registry) {
+  for (std::size_t row = 0; row < g_registry.size(); ++row) {
+    const HandlerEntry& entry = g_registry[row];
     if (entry.handler == nullptr) continue;
     if (entry.keyword == nullptr || !is_name(entry.keyword)) {
-      std::fill(std::begin(g_slots), std::end(g_slots), 0);
+      std::fill(std::begin(g_slots), std::end(g_slots), Slot{});
       return;
     }
     std::size_t slot = slot_from(first_slot(entry.keyword), entry.keyword);
-    if (g_slots[slot] != 0) continue;  // a repeated keyword: its first row serves
-    g_index[n] = {entry.keyword, first_row_within(entry.keyword)};
-    g_slots[slot] = static_cast<unsigned short>(++n);
+    if (g_slots[slot].named != 0) continue;  // a repeated keyword: its first row serves
+    g_slots[slot] = {static_cast<unsigned short>(row + 1), first_row_within(entry.keyword)};
+    g_indexed = true;
   }
-  g_indexed = n;
 }
 
 // The row known to serve the tag, or kScan: the tag's one name (hashed
 // while it is read), when it has exactly one, looked up.
 unsigned short indexed_row(const char* tag_text) {
-  if (g_indexed == 0) return kScan;
+  if (!g_indexed) return kScan;
   const char* p = tag_text;
   while (*p != '\0' && !is_name_char(*p)) ++p;
   const char* start = p;
@@ -124,7 +129,7 @@ unsigned short indexed_row(const char* tag_text) {
   while (*p != '\0' && !is_name_char(*p)) ++p;
   if (*p != '\0' || name.empty()) return kScan;
   std::size_t slot = slot_from(hash & (kSlots - 1), name);
-  return g_slots[slot] != 0 ? g_index[g_slots[slot] - 1].serves : kScan;
+  return g_slots[slot].named != 0 ? g_slots[slot].serves : kScan;
 }
 
 }  // namespace

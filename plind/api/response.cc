@@ -604,6 +604,11 @@ int send_config_file_reply(int sock, const char* body, std::size_t placeholder_a
   return send_reply(sock, reply.get(), static_cast<std::size_t>(p - reply.get()));
 }
 
+// The login reply is the one that opens a session: its template, known by
+// its address (a search of every reply for its element cost more than the
+// rest of the reply's framing).
+bool is_login_reply(const char* tmpl) { return tmpl == DeviceConfig_SOAPLogin_httpBody; }
+
 const ServiceAction* select_action(int service, const char* request) {
   if (service < 0 || service >= static_cast<int>(std::size(kServiceActions))) return nullptr;
   for (const ServiceAction& a : kServiceActions[service])
@@ -649,8 +654,7 @@ int sa_processResponse(int service, const char* request, int sock, int request_l
 
 int sa_ResponseXML(long limit, const char* tmpl, int sock, int code) {
   const char* session_id = nullptr;
-  if (std::strstr(tmpl, "<m:SOAPLoginResponse") != nullptr && code != rc::kNotAuthorised &&
-      code != rc::kNoSessionSlot) {
+  if (is_login_reply(tmpl) && code != rc::kNotAuthorised && code != rc::kNoSessionSlot) {
     long count = std::atol(zeloNvramConfig_get("RA_manageByAppCount"));
     char count_text[24];
     std::snprintf(count_text, sizeof count_text, "%ld", count + 1);
@@ -661,32 +665,32 @@ int sa_ResponseXML(long limit, const char* tmpl, int sock, int code) {
   }
   std::size_t size = limit > static_cast<long>(kReplyBufferSize) ? static_cast<std::size_t>(limit) + kReplyBufferSize
                                                                   : kReplyBufferSize;
-  std::unique_ptr<char[]> body(new (std::nothrow) char[size]);
-  if (!body) {
+  // One buffer: the body is expanded behind room for the header, which is
+  // then put right in front of it, so the body is never copied.
+  std::unique_ptr<char[]> reply(new (std::nothrow) char[kReplyHeaderMax + size]);
+  if (!reply) {
     dbg_print(2, "Memery allocate Error 1\n");
     return -1;
   }
-  std::unique_ptr<char[]> reply(new (std::nothrow) char[size + kReplyHeaderMax]);
-  if (!reply) {
-    dbg_print(2, "Memery allocate Error 2\n");
-    return -1;
-  }
+  char* body = reply.get() + kReplyHeaderMax;
   auto wire = sa_responseCodeWire(code);
   std::memcpy(statusError, wire.data(), sizeof statusError);
-  data2XML(tmpl, body.get(), size, limit);
-  std::size_t body_len = std::strlen(body.get());
+  data2XML(tmpl, body, size, limit);
+  std::size_t body_len = std::strlen(body);
 
   // Only the configuration-file reply holds the placeholder by design. In any
   // other reply the same text can only come from outside (a device's host
   // name, a name set by the app) and is sent as it stands.
   if (tmpl == DeviceConfig_GetConfigInfo_httpBody)
-    if (const char* placeholder = std::strstr(body.get(), kConfigFilePlaceholder.data()))
-      return send_config_file_reply(sock, body.get(), static_cast<std::size_t>(placeholder - body.get()));
+    if (const char* placeholder = std::strstr(body, kConfigFilePlaceholder.data()))
+      return send_config_file_reply(sock, body, static_cast<std::size_t>(placeholder - body));
 
-  std::size_t header_len = build_header(reply.get(), kReplyHeaderMax, body_len, session_id);
-  log_reply_header(reply.get(), header_len);
-  std::memcpy(reply.get() + header_len, body.get(), body_len);
-  return send_reply(sock, reply.get(), header_len + body_len);
+  char header[kReplyHeaderMax];
+  std::size_t header_len = build_header(header, sizeof header, body_len, session_id);
+  log_reply_header(header, header_len);
+  char* start = body - header_len;
+  std::memcpy(start, header, header_len);
+  return send_reply(sock, start, header_len + body_len);
 }
 
 int sa_sendErrorReply(int sock, int code) {

@@ -53,11 +53,19 @@ std::size_t append(char* out, std::size_t* used, std::size_t capacity, const cha
   return len;
 }
 
+// The first "<%" that starts after from[0], or null. Every element of a
+// template has a '<', only tags have a '%': the search goes by '%'.
+const char* next_tag_open(const char* from) {
+  if (from[0] == '\0' || from[1] == '\0') return nullptr;
+  for (const char* pct = std::strchr(from + 2, kTagOpen[1]); pct != nullptr; pct = std::strchr(pct + 1, kTagOpen[1]))
+    if (pct[-1] == kTagOpen[0]) return pct - 1;
+  return nullptr;
+}
+
 // Characters from p (which starts no tag) before the next "<%", at most
 // max_steps and room; at least 1.
 std::size_t plain_run(const char* p, long max_steps, std::size_t room) {
-  const char* next = std::strchr(p + 1, '<');
-  while (next != nullptr && next[1] != kTagOpen[1]) next = std::strchr(next + 1, '<');
+  const char* next = next_tag_open(p);
   std::size_t run = next ? static_cast<std::size_t>(next - p) : std::strlen(p);
   run = std::min(run, static_cast<std::size_t>(max_steps));
   return std::min(run, room);

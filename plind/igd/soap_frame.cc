@@ -89,9 +89,6 @@ constexpr std::array<ErrorText, 24> kErrorTexts{{
 char g_work[kSoapMaxRequest + 1];
 char g_section[kMaxArgumentSection + 1];
 
-// Element body of the reply, built before the headers so its length is known.
-char g_reply_body[kSoapTextSize * 2 + 512];
-
 void append_text(char* dst, std::size_t size, const char* src) {
   std::size_t used = std::strlen(dst);
   if (used + 1 >= size) return;
@@ -116,33 +113,20 @@ void make_tag(char* out, std::string_view prefix, std::string_view name, std::st
   out[prefix.size() + name.size() + suffix.size()] = '\0';
 }
 
-// out = the parts one after another, cut to size like snprintf; returns the
-// length written. Pieces of a reply are joined by length, not formatted:
-// snprintf with "%s" scanned every piece twice.
-std::size_t join(char* out, std::size_t size, std::initializer_list<std::string_view> parts) {
-  std::size_t used = 0;
-  for (std::string_view p : parts) {
-    std::size_t n = std::min(p.size(), size - 1 - used);
-    std::memcpy(out + used, p.data(), n);
-    used += n;
-  }
-  out[used] = '\0';
-  return used;
-}
-
-void write_reply(char* reply, std::size_t size, std::string_view status_headers, std::string_view body) {
-  char length[48] = "CONTENT-LENGTH:";
-  char* end = put_decimal(length + 15, static_cast<long>(body.size()));
-  std::memcpy(end, "\r\n\r\n", 4);
-  join(reply, size, {status_headers, kServerLine, {length, static_cast<std::size_t>(end + 4 - length)}, body});
-}
-
 // One copy for the success and the fault reply: size counts on the router.
+// The body's length is the sum of its parts, so headers and body are joined
+// straight into the reply.
 [[gnu::noinline]] void write_body(char* reply, std::size_t size, std::string_view status_headers,
                                   const BodyFrame& frame) {
-  std::size_t n = join(g_reply_body, sizeof g_reply_body,
-                       {frame.before_envelope, kEnvelopeOpen, frame.after_envelope, SOAP_body, frame.tail});
-  write_reply(reply, size, status_headers, {g_reply_body, n});
+  std::string_view element = SOAP_body;
+  std::size_t body_len = frame.before_envelope.size() + kEnvelopeOpen.size() + frame.after_envelope.size() +
+                         element.size() + frame.tail.size();
+  char length[48] = "CONTENT-LENGTH:";
+  char* end = put_decimal(length + 15, static_cast<long>(body_len));
+  std::memcpy(end, "\r\n\r\n", 4);
+  join_text(reply, size,
+            {status_headers, kServerLine, {length, static_cast<std::size_t>(end + 4 - length)}, frame.before_envelope,
+             kEnvelopeOpen, frame.after_envelope, element, frame.tail});
 }
 
 // Parses one argument element starting at lt (its "<"). Returns the position
@@ -260,7 +244,8 @@ void findtok(const char* text, const char* name, char* out) {
 }
 
 int soap_parser(const char* request) {
-  std::memset(CPRequest, 0, sizeof CPRequest);
+  // NUL-terminated texts: an empty start is enough, not 1 KiB of zeros.
+  CPRequest[0] = '\0';
   std::size_t len = std::strlen(request);
   if (len > kSoapMaxRequest) return -402;
   g_work[copy_without_line_breaks(request, len, g_work)] = '\0';
@@ -336,7 +321,7 @@ void soap_log_set_event(const char* control_path, unsigned int client_addr) {
   char addr[INET_ADDRSTRLEN];
   char line[kSetEventSize];
   std::size_t len =
-      join(line, sizeof line, {"[UPnP set event: ", control_path, "] from source ", std::string_view(addr, format_ipv4(client_addr, addr)), ","});
+      join_text(line, sizeof line, {"[UPnP set event: ", control_path, "] from source ", std::string_view(addr, format_ipv4(client_addr, addr)), ","});
   orlinWriteLog(line, static_cast<int>(len), kEventLogCategory);
 }
 
@@ -353,13 +338,13 @@ namespace {
 // inlined into its three callers: size counts on the router.
 [[gnu::noinline]] void append_element_line(std::string_view head, const char* action, std::string_view tail) {
   std::size_t used = std::strlen(SOAP_body);
-  join(SOAP_body + used, sizeof SOAP_body - used, {head, action, tail});
+  join_text(SOAP_body + used, sizeof SOAP_body - used, {head, action, tail});
 }
 }  // namespace
 
 void soap_body_element(const char* name, const char* value) {
   std::size_t used = std::strlen(SOAP_body);
-  join(SOAP_body + used, sizeof SOAP_body - used, {"<", name, ">", value, "</", name, ">\r\n"});
+  join_text(SOAP_body + used, sizeof SOAP_body - used, {"<", name, ">", value, "</", name, ">\r\n"});
 }
 
 void soap_body_open(const char* action) {
@@ -382,7 +367,7 @@ int soap_serve(const char* control_path, const SoapAction* actions, std::size_t 
   if (request == nullptr || request[0] == '\0') {
     code = 402;
   } else {
-    std::memset(SOAP_body, 0, sizeof SOAP_body);
+    SOAP_body[0] = '\0';  // lines are appended behind its text
     int argc = soap_parser(request);
     if (argc < 0) {
       code = -argc;

@@ -66,7 +66,7 @@ PLIND_VALUE_HANDLER(ap_modelName) {
 PLIND_VALUE_HANDLER(ap_hardwareVersion) { return ap_modelName(argc, args, value); }
 
 PLIND_VALUE_HANDLER(ap_description) {
-  putf(value, "Veltrix Setup Pilot 3.0, specification %s version", "0.7");
+  put(value, "Veltrix Setup Pilot 3.0, specification 0.7 version");
   return 0;
 }
 

@@ -87,6 +87,14 @@ TEST_F(ClientMac, ArpCommandLinesNameTheAddressInParentheses) {
   EXPECT_EQ(mac_of("192.168.1"), "");
 }
 
+TEST_F(ClientMac, LeadingBlanksAndHostNamesBeforeTheAddress) {
+  router_.write_file("/proc/net/arp",
+                     " \t192.168.1.2 0x1 0x2 aa:aa:aa:aa:aa:02 * br0\n"
+                     "router.lan (192.168.1.3) at bb:bb:bb:bb:bb:03 [ether] on br0\n");
+  EXPECT_EQ(mac_of("192.168.1.2"), "aa:aa:aa:aa:aa:02");
+  EXPECT_EQ(mac_of("192.168.1.3"), "bb:bb:bb:bb:bb:03");
+}
+
 TEST_F(FrontDoor, NoSoapActionHeaderIsNotAnswered) {
   int result = 0;
   std::string reply = call("POST /soap/server_sa HTTP/1.1\r\nContent-Length: 0\r\n\r\n", "192.168.1.2", &result);

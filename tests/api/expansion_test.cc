@@ -218,6 +218,14 @@ TEST_F(Expansion, PlainTextAroundLoneMarksCountsOneStepACharacter) {
   EXPECT_EQ(expand("<%fixedValue();%><%fixedValue();%>x<"), "vvx<");
 }
 
+TEST_F(Expansion, PercentSignsOutsideTagsArePlainText) {
+  g_fixed_value = "v";
+  EXPECT_EQ(expand("5%<a>%<%fixedValue();%>%"), "5%<a>%v%");
+  EXPECT_EQ(expand("%<%fixedValue();%><%"), "%v<%");
+  EXPECT_EQ(expand("<x%<%fixedValue();%>", 3), "<x%");
+  EXPECT_EQ(expand("<x%<%fixedValue();%>", 4), "<x%v");
+}
+
 TEST_F(Expansion, GetUserSettingsReadsTheWebServerArguments) {
   std::memset(http_cmd_data, 0, sizeof http_cmd_data);
   http_cmd_data[3] = {0xFF7A, "Video"};  // NewQoSName

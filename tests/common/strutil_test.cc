@@ -65,3 +65,16 @@ TEST(StrUtil, AddressAndMaskValidation) {
     EXPECT_EQ(isValidNetmask(c.text) != 0, c.mask != 0) << c.text;
   }
 }
+
+TEST(StrUtil, JoinTextCutsLikeSnprintf) {
+  char out[8] = "xxxxxxx";
+  EXPECT_EQ(join_text(out, sizeof out, {"ab", "", "cd"}), 4u);
+  EXPECT_STREQ(out, "abcd");
+  EXPECT_EQ(join_text(out, sizeof out, {"abcd", "efgh", "ij"}), 7u);
+  EXPECT_STREQ(out, "abcdefg") << "cut to the buffer, NUL-terminated";
+  EXPECT_EQ(join_text(out, 1, {"abc"}), 0u);
+  EXPECT_STREQ(out, "");
+  out[0] = 'z';
+  EXPECT_EQ(join_text(out, 0, {"abc"}), 0u);
+  EXPECT_EQ(out[0], 'z') << "nothing written without room";
+}
