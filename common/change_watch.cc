@@ -1,0 +1,194 @@
+#include "common/change_watch.h"
+
+#include <errno.h>
+#include <limits.h>
+#include <pthread.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "common/router_root.h"
+
+namespace {
+
+// What may change what a name names; IN_ATTRIB also comes with a change of
+// the link count.
+constexpr std::uint32_t kNameEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB;
+constexpr std::uint32_t kContentEvents = kNameEvents | IN_MODIFY | IN_CLOSE_WRITE;
+// The folder itself went away or moved: its watch says nothing any more.
+constexpr std::uint32_t kFolderGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
+constexpr std::size_t kMaxWatches = 16;
+constexpr std::size_t kLargestEvent = sizeof(inotify_event) + NAME_MAX + 1;
+
+std::uint32_t events_for(ChangeWatch::Kind kind) {
+  return kind == ChangeWatch::Kind::kContent ? kContentEvents : kNameEvents;
+}
+
+}  // namespace
+
+// The process's one queue and the watches set up on it. Never destroyed:
+// watches in static objects leave it at exit.
+class ChangeQueue {
+ public:
+  static ChangeQueue& get() {
+    static ChangeQueue& queue = *new ChangeQueue;
+    return queue;
+  }
+
+  // The folder's watch descriptor, with the events kind needs added to what
+  // it already reports; -1 when it can't be set up.
+  int watch_folder(const char* folder, ChangeWatch::Kind kind) {
+    if (!open_queue()) return -1;
+    std::uint32_t mask = events_for(kind) | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_MASK_ADD;
+    return inotify_add_watch(fd_, folder, mask);
+  }
+
+  bool has_room() const {
+    for (const ChangeWatch* w : watches_)
+      if (w == nullptr) return true;
+    return false;
+  }
+
+  void enlist(ChangeWatch* watch) {
+    for (ChangeWatch*& w : watches_)
+      if (w == nullptr) {
+        w = watch;
+        return;
+      }
+  }
+
+  // The folder's watch ends with its last user.
+  void leave(ChangeWatch* watch) {
+    bool shared = false;
+    for (ChangeWatch*& w : watches_) {
+      if (w == watch) w = nullptr;
+      else if (w != nullptr && w->folder_wd_ == watch->folder_wd_) shared = true;
+    }
+    if (!shared && fd_ >= 0) inotify_rm_watch(fd_, watch->folder_wd_);
+  }
+
+  void drain_once_per_request() {
+    if (fd_ >= 0 && drain_due_.due()) drain();
+  }
+
+ private:
+  bool open_queue() {
+    if (fd_ >= 0) return true;
+    if (failed_) return false;
+    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0) {
+      failed_ = true;
+      return false;
+    }
+    static bool fork_handled = false;
+    if (!fork_handled) pthread_atfork(nullptr, nullptr, [] { get().lose_queue(); });
+    fork_handled = true;
+    return true;
+  }
+
+  // Reads until the queue is empty: a read that left room for the largest
+  // event emptied it, so that is the usual one system call.
+  void drain() {
+    alignas(inotify_event) char buf[4096];
+    for (;;) {
+      ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno != EAGAIN) lose_queue();
+      if (n <= 0) return;
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buf + at);
+        dispatch(*event);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+      if (static_cast<std::size_t>(n) + kLargestEvent <= sizeof buf) return;
+    }
+  }
+
+  void dispatch(const inotify_event& event) {
+    if (event.mask & IN_Q_OVERFLOW) return mark_all();
+    bool gone = (event.mask & kFolderGone) != 0;
+    for (ChangeWatch*& w : watches_) {
+      if (w == nullptr || w->folder_wd_ != event.wd) continue;
+      if (gone) {
+        forget(w);
+        continue;
+      }
+      if (event.len > 0 && (event.mask & events_for(w->kind_)) && std::strcmp(event.name, w->name()) == 0)
+        w->changed_ = true;
+    }
+    if (gone && !(event.mask & IN_IGNORED)) inotify_rm_watch(fd_, event.wd);
+  }
+
+  // Lost events: every watch has to look.
+  void mark_all() {
+    for (ChangeWatch* w : watches_)
+      if (w != nullptr) w->changed_ = true;
+  }
+
+  // The watch is set up again at its next look, which the caller's check
+  // follows.
+  static void forget(ChangeWatch*& w) {
+    w->changed_ = true;
+    w->folder_wd_ = -1;
+    w = nullptr;
+  }
+
+  // No queue from now on (a read failed, or a child of fork(), whose queue
+  // is its parent's): every watch says "may have changed" once a request.
+  void lose_queue() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    failed_ = true;
+    for (ChangeWatch*& w : watches_)
+      if (w != nullptr) forget(w);
+  }
+
+  int fd_ = -1;
+  bool failed_ = false;
+  OncePerRequest drain_due_;
+  std::array<ChangeWatch*, kMaxWatches> watches_{};
+};
+
+ChangeWatch::~ChangeWatch() { disarm(); }
+
+bool ChangeWatch::may_have_changed() {
+  if (!serving_request()) return true;
+  router::Path path(router_path_);
+  // Another router root is seen at once: the kept file is another one.
+  bool moved = folder_wd_ >= 0 && armed_as_ != path.c_str();
+  if (!once_.due() && !moved) return false;
+  if (folder_wd_ < 0 || moved) {
+    if (path.ok()) arm(path);
+    return true;
+  }
+  ChangeQueue::get().drain_once_per_request();
+  return std::exchange(changed_, false);
+}
+
+void ChangeWatch::arm(const char* path) {
+  disarm();
+  std::string_view text(path);
+  std::size_t slash = text.rfind('/');
+  if (slash == std::string_view::npos || slash + 1 == text.size()) return;
+  ChangeQueue& queue = ChangeQueue::get();
+  if (!queue.has_room()) return;
+  std::string folder(text.substr(0, slash == 0 ? 1 : slash));
+  int wd = queue.watch_folder(folder.c_str(), kind_);
+  if (wd < 0) return;
+  armed_as_ = path;
+  name_at_ = slash + 1;
+  folder_wd_ = wd;
+  changed_ = false;
+  queue.enlist(this);
+}
+
+void ChangeWatch::disarm() {
+  if (folder_wd_ < 0) return;
+  ChangeQueue::get().leave(this);
+  folder_wd_ = -1;
+}
