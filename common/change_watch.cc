@@ -158,11 +158,10 @@ ChangeWatch::~ChangeWatch() { disarm(); }
 
 bool ChangeWatch::may_have_changed() {
   if (!serving_request()) return true;
+  if (!once_.due()) return false;
+  // Another router root names another file.
   router::Path path(router_path_);
-  // Another router root is seen at once: the kept file is another one.
-  bool moved = folder_wd_ >= 0 && armed_as_ != path.c_str();
-  if (!once_.due() && !moved) return false;
-  if (folder_wd_ < 0 || moved) {
+  if (!armed_for(path)) {
     if (path.ok()) arm(path);
     return true;
   }

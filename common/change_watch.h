@@ -17,7 +17,8 @@
 // - outside a request, at every call: processes that never open a
 //   RequestScope keep checking at every use, and set up no queue;
 // - the first time in a request after an event for its name, a full queue
-//   (overflow), a change of its folder, or a change of the router root;
+//   (overflow), a change of its folder, or a change of the router root
+//   (a root changed within a request is seen by the next one);
 // - once a request while its watch can't be set up (no inotify, no folder),
 //   so the caller's check runs as often as it did before watches existed.
 // It is set up before the answer that arms it, so a change made while the
