@@ -16,18 +16,19 @@
 
 namespace {
 
-// What may change what a name names; IN_ATTRIB also comes with a change of
-// the link count.
-constexpr std::uint32_t kNameEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB;
-constexpr std::uint32_t kContentEvents = kNameEvents | IN_MODIFY | IN_CLOSE_WRITE;
-// The folder itself went away or moved: its watch says nothing any more.
-constexpr std::uint32_t kFolderGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
+// A folder reports what changes what its names name (IN_ATTRIB also comes
+// with a change of a link count); a file watched for its content reports
+// writes and attributes. Writes to other files of the folder, our own event
+// log's above all, raise nothing, so a quiet request reads an empty queue.
+constexpr std::uint32_t kGoneEvents = IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr std::uint32_t kFolderEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | kGoneEvents | IN_ONLYDIR;
+constexpr std::uint32_t kFileEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | kGoneEvents;
+// The watched folder or file itself went away or moved: its watch says
+// nothing any more.
+constexpr std::uint32_t kWatchEnds = kGoneEvents | IN_UNMOUNT | IN_IGNORED;
 constexpr std::size_t kMaxWatches = 16;
 constexpr std::size_t kLargestEvent = sizeof(inotify_event) + NAME_MAX + 1;
-
-std::uint32_t events_for(ChangeWatch::Kind kind) {
-  return kind == ChangeWatch::Kind::kContent ? kContentEvents : kNameEvents;
-}
 
 }  // namespace
 
@@ -40,12 +41,11 @@ class ChangeQueue {
     return queue;
   }
 
-  // The folder's watch descriptor, with the events kind needs added to what
-  // it already reports; -1 when it can't be set up.
-  int watch_folder(const char* folder, ChangeWatch::Kind kind) {
+  // The watch descriptor of a folder or file, one per inode and queue;
+  // -1 when it can't be set up.
+  int watch(const char* path, std::uint32_t events) {
     if (!open_queue()) return -1;
-    std::uint32_t mask = events_for(kind) | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_MASK_ADD;
-    return inotify_add_watch(fd_, folder, mask);
+    return inotify_add_watch(fd_, path, events | IN_MASK_ADD);
   }
 
   bool has_room() const {
@@ -62,14 +62,26 @@ class ChangeQueue {
       }
   }
 
-  // The folder's watch ends with its last user.
+  // A folder's or file's watch ends with its last user.
   void leave(ChangeWatch* watch) {
-    bool shared = false;
+    bool folder_shared = false;
+    bool file_shared = false;
     for (ChangeWatch*& w : watches_) {
       if (w == watch) w = nullptr;
-      else if (w != nullptr && w->folder_wd_ == watch->folder_wd_) shared = true;
+      if (w == nullptr) continue;
+      folder_shared = folder_shared || w->folder_wd_ == watch->folder_wd_;
+      file_shared = file_shared || w->file_wd_ == watch->file_wd_;
     }
-    if (!shared && fd_ >= 0) inotify_rm_watch(fd_, watch->folder_wd_);
+    if (fd_ < 0) return;
+    if (!folder_shared) inotify_rm_watch(fd_, watch->folder_wd_);
+    if (!file_shared && watch->file_wd_ >= 0) inotify_rm_watch(fd_, watch->file_wd_);
+  }
+
+  // A watch just set up that no watch came to use.
+  void drop_unused(int wd) {
+    for (const ChangeWatch* w : watches_)
+      if (w != nullptr && (w->folder_wd_ == wd || w->file_wd_ == wd)) return;
+    inotify_rm_watch(fd_, wd);
   }
 
   void drain_once_per_request() {
@@ -111,17 +123,15 @@ class ChangeQueue {
 
   void dispatch(const inotify_event& event) {
     if (event.mask & IN_Q_OVERFLOW) return mark_all();
-    bool gone = (event.mask & kFolderGone) != 0;
+    bool ends = (event.mask & kWatchEnds) != 0;
     for (ChangeWatch*& w : watches_) {
-      if (w == nullptr || w->folder_wd_ != event.wd) continue;
-      if (gone) {
-        forget(w);
-        continue;
-      }
-      if (event.len > 0 && (event.mask & events_for(w->kind_)) && std::strcmp(event.name, w->name()) == 0)
-        w->changed_ = true;
+      if (w == nullptr) continue;
+      bool about_file = w->file_wd_ == event.wd;
+      if (!about_file && w->folder_wd_ != event.wd) continue;
+      if (ends) forget(w);
+      else if (about_file || (event.len > 0 && std::strcmp(event.name, w->name()) == 0)) w->changed_ = true;
     }
-    if (gone && !(event.mask & IN_IGNORED)) inotify_rm_watch(fd_, event.wd);
+    if (ends && !(event.mask & IN_IGNORED)) inotify_rm_watch(fd_, event.wd);
   }
 
   // Lost events: every watch has to look.
@@ -135,6 +145,7 @@ class ChangeQueue {
   static void forget(ChangeWatch*& w) {
     w->changed_ = true;
     w->folder_wd_ = -1;
+    w->file_wd_ = -1;
     w = nullptr;
   }
 
@@ -177,11 +188,19 @@ void ChangeWatch::arm(const char* path) {
   ChangeQueue& queue = ChangeQueue::get();
   if (!queue.has_room()) return;
   std::string folder(text.substr(0, slash == 0 ? 1 : slash));
-  int wd = queue.watch_folder(folder.c_str(), kind_);
-  if (wd < 0) return;
+  int folder_wd = queue.watch(folder.c_str(), kFolderEvents);
+  if (folder_wd < 0) return;
+  // A missing file has no content to watch yet; its folder tells when it
+  // comes.
+  int file_wd = kind_ == Kind::kContent ? queue.watch(path, kFileEvents) : -1;
+  if (kind_ == Kind::kContent && file_wd < 0 && errno != ENOENT) {
+    queue.drop_unused(folder_wd);
+    return;
+  }
   armed_as_ = path;
   name_at_ = slash + 1;
-  folder_wd_ = wd;
+  folder_wd_ = folder_wd;
+  file_wd_ = file_wd;
   changed_ = false;
   queue.enlist(this);
 }
@@ -190,4 +209,5 @@ void ChangeWatch::disarm() {
   if (folder_wd_ < 0) return;
   ChangeQueue::get().leave(this);
   folder_wd_ = -1;
+  file_wd_ = -1;
 }

@@ -60,5 +60,6 @@ class ChangeWatch {
   std::string armed_as_;  // the resolved path the watch is on
   std::size_t name_at_ = 0;
   int folder_wd_ = -1;  // the watch on its folder; -1 when not set up
+  int file_wd_ = -1;    // content: the watch on the file; -1 while it is missing
   bool changed_ = false;
 };

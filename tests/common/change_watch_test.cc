@@ -111,19 +111,17 @@ TEST(ChangeWatch, AFullQueueMakesEveryWatchLook) {
   std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> limit;
   if (limit <= 0 || limit > 200000) GTEST_SKIP() << "queue limit " << limit;
   r.write_file("/sim/guarded", "first\n");
-  r.write_file("/sim/a", "");
-  r.write_file("/sim/b", "");
   ChangeWatch watch("/sim/guarded", Kind::kContent);
   EXPECT_TRUE(next_request_sees(watch));
   EXPECT_FALSE(next_request_sees(watch));
-  // Writes to two files in turn: events of one file in a row would merge.
-  int a = ::open(r.path("/sim/a").c_str(), O_WRONLY | O_CLOEXEC);
-  int b = ::open(r.path("/sim/b").c_str(), O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(a, 0);
-  ASSERT_GE(b, 0);
-  for (long i = 0; i <= limit; ++i) ASSERT_EQ(::write(i % 2 ? a : b, "x", 1), 1);
-  ::close(a);
-  ::close(b);
+  // Another name of the folder made and removed in turn: two events a time.
+  const std::string other = r.path("/sim/other");
+  for (long i = 0; i <= limit / 2; ++i) {
+    int fd = ::open(other.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_EQ(::unlink(other.c_str()), 0);
+  }
   EXPECT_TRUE(next_request_sees(watch));
   EXPECT_FALSE(next_request_sees(watch));
 }
