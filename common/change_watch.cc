@@ -177,7 +177,11 @@ bool ChangeWatch::may_have_changed() {
     return true;
   }
   ChangeQueue::get().drain_once_per_request();
-  return std::exchange(changed_, false);
+  if (!std::exchange(changed_, false)) return false;
+  // The name may name another file now (made, moved in): the content watch
+  // goes on the file it names, before the caller reads it.
+  if (kind_ == Kind::kContent) arm(path);
+  return true;
 }
 
 void ChangeWatch::arm(const char* path) {

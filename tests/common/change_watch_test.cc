@@ -85,6 +85,27 @@ TEST(ChangeWatch, TheNextRequestSeesWhatHappenedToThePath) {
   }
 }
 
+// A content watch follows the file its name names: one made after the
+// watch, or moved in while the old one lives on elsewhere.
+TEST(ChangeWatch, AContentWatchFollowsTheFileItsNameNames) {
+  TempRouter r;
+  const std::string file = r.path("/sim/guarded");
+  ChangeWatch watch("/sim/guarded", Kind::kContent);
+  EXPECT_TRUE(next_request_sees(watch)) << "set up while the file is missing";
+  r.write_file("/sim/guarded", "made\n");
+  EXPECT_TRUE(next_request_sees(watch)) << "made";
+  r.write_file("/sim/guarded", "written\n");
+  EXPECT_TRUE(next_request_sees(watch)) << "written after it was made";
+  std::rename(file.c_str(), r.path("/sim/away").c_str());
+  r.write_file("/sim/in", "moved in\n");
+  std::rename(r.path("/sim/in").c_str(), file.c_str());
+  EXPECT_TRUE(next_request_sees(watch)) << "moved away and another moved in";
+  r.write_file("/sim/away", "old file written\n");
+  EXPECT_FALSE(next_request_sees(watch)) << "the file moved away is another one";
+  r.write_file("/sim/guarded", "new file written\n");
+  EXPECT_TRUE(next_request_sees(watch)) << "the file moved in";
+}
+
 // Without a watch (its folder is missing) the caller looks once a request,
 // as it did before watches; once the folder is there the watch takes over.
 TEST(ChangeWatch, WithoutAWatchTheCallerLooksOnceARequest) {
