@@ -171,16 +171,17 @@ bool ChangeWatch::may_have_changed() {
   if (!serving_request()) return true;
   if (!once_.due()) return false;
   // Another router root names another file.
-  router::Path path(router_path_);
-  if (!armed_for(path)) {
-    if (path.ok()) arm(path);
-    return true;
-  }
+  if (folder_wd_ < 0 || router::root() != armed_root_) return arm_again();
   ChangeQueue::get().drain_once_per_request();
   if (!std::exchange(changed_, false)) return false;
   // The name may name another file now (made, moved in): the content watch
   // goes on the file it names, before the caller reads it.
-  if (kind_ == Kind::kContent) arm(path);
+  return kind_ == Kind::kContent ? arm_again() : true;
+}
+
+bool ChangeWatch::arm_again() {
+  router::Path path(router_path_);
+  if (path.ok()) arm(path);
   return true;
 }
 
@@ -202,6 +203,7 @@ void ChangeWatch::arm(const char* path) {
     return;
   }
   armed_as_ = path;
+  armed_root_ = router::root();
   name_at_ = slash + 1;
   folder_wd_ = folder_wd;
   file_wd_ = file_wd;

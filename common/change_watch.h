@@ -49,7 +49,7 @@ class ChangeWatch {
  private:
   friend class ChangeQueue;
 
-  bool armed_for(const char* path) const { return folder_wd_ >= 0 && armed_as_ == path; }
+  bool arm_again();
   void arm(const char* path);
   void disarm();
   const char* name() const { return armed_as_.c_str() + name_at_; }
@@ -57,7 +57,8 @@ class ChangeWatch {
   const char* router_path_;
   Kind kind_;
   OncePerRequest once_;
-  std::string armed_as_;  // the resolved path the watch is on
+  std::string armed_as_;    // the resolved path the watch is on
+  std::string armed_root_;  // the router root it was resolved under
   std::size_t name_at_ = 0;
   int folder_wd_ = -1;  // the watch on its folder; -1 when not set up
   int file_wd_ = -1;    // content: the watch on the file; -1 while it is missing
