@@ -3,19 +3,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <string>
 
 #include "request_epoch.h"
 #include "router_fixture.h"
 #include "sim_events.h"
 
 namespace {
-
-std::string setting(const char* name) {
-  char value[64];
-  sim_setting(name, value, sizeof value);
-  return value;
-}
 
 // Another process replaces the settings and ends before our next request:
 // the kernel queued the event during its rename, so that request sees it.
@@ -26,20 +19,20 @@ TEST(ChangeWatchAcrossProcesses, AChangeMadeByAnotherProcessIsSeenByTheNextReque
   r.write_file("/sim/settings", "probe=1\n");
   for (int i = 0; i < 2; ++i) {
     RequestScope request;
-    EXPECT_EQ(setting("probe"), "1");
+    EXPECT_EQ(sim_setting_long("probe", 0), 1);
   }
   pid_t child = fork();
   if (child == 0) {
     r.write_file("/sim/settings.new", "probe=2\n");
     std::rename(r.path("/sim/settings.new").c_str(), r.path("/sim/settings").c_str());
     RequestScope request;
-    _exit(setting("probe") == "2" ? 0 : 1);
+    _exit(sim_setting_long("probe", 0) == 2 ? 0 : 1);
   }
   int status = -1;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child saw its own change";
   RequestScope request;
-  EXPECT_EQ(setting("probe"), "2");
+  EXPECT_EQ(sim_setting_long("probe", 0), 2);
 }
 
 }  // namespace
