@@ -19,8 +19,9 @@
 // - the first time in a request after an event for its name, a full queue
 //   (overflow), a change of its folder, or a change of the router root
 //   (a root changed within a request is seen by the next one);
-// - once a request while its watch can't be set up (no inotify, no folder),
-//   so the caller's check runs as often as it did before watches existed.
+// - once a request while its watch can't be set up (no inotify, no folder,
+//   or a child of fork(), which gives up the queue it shares with its
+//   parent), so the caller's check runs as often as before watches existed.
 // It is set up before the answer that arms it, so a change made while the
 // caller checks is seen the next time. Not seen: writes through a shared
 // mapping, hard links from other folders, and folders above the file's own
