@@ -24,3 +24,13 @@ int KeptFile::open(struct stat* st) {
   opened_as_ = path.c_str();
   return fd_.get();
 }
+
+int KeptFile::open() {
+  // The watch is asked first: it is set up before the open it guards.
+  if (!name_watch_.may_have_changed() && fd_.valid()) {
+    reopened_ = false;
+    return fd_.get();
+  }
+  struct stat st {};
+  return open(&st);
+}

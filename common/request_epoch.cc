@@ -11,6 +11,8 @@ RequestScope::RequestScope() : outer_(g_current) { g_current = ++g_requests; }
 
 RequestScope::~RequestScope() { g_current = outer_; }
 
+bool serving_request() { return g_current != 0; }
+
 bool OncePerRequest::due() {
   if (g_current == 0) return true;
   if (checked_in_ == g_current) return false;

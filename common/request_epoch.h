@@ -20,6 +20,9 @@ class RequestScope {
   unsigned long outer_;
 };
 
+// True while a RequestScope is open.
+bool serving_request();
+
 class OncePerRequest {
  public:
   // True when the guarded check is to run now.

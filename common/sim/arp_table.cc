@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "common/request_epoch.h"
+#include "common/change_watch.h"
 #include "common/router_root.h"
 #include "common/sim/file_text_cache.h"
 
@@ -75,12 +75,15 @@ Kept refresh_table() {
   return Kept::kCopy;
 }
 
-// The files are looked at once a request: the table changes between
-// requests only.
+// The files are looked at once a request (the table changes between
+// requests only), and then only when a watch reported something about
+// either of them; both watches are asked, each keeps its own news.
 Kept current_table() {
-  static OncePerRequest check;
+  static ChangeWatch table_watch(kArpTablePath, ChangeWatch::Kind::kContent);
+  static ChangeWatch cache_watch(kSimArpCache, ChangeWatch::Kind::kContent);
   static Kept kept = Kept::kNone;
-  if (check.due()) kept = refresh_table();
+  bool table_changed = table_watch.may_have_changed();
+  if (cache_watch.may_have_changed() || table_changed) kept = refresh_table();
   return kept;
 }
 

@@ -4,6 +4,10 @@
 // same device, inode, size and modification time as at the last read, and
 // that read came more than a second after that time: file times are coarse,
 // and a second write within the same tick could keep both size and time.
+// Callers that hold a content ChangeWatch on the file skip refresh (and the
+// stat it needs) while the watch reports nothing: an event, not a time, is
+// then the change signal, and the rule above covers the looks made without
+// one (outside requests, no watch, or after an event).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>

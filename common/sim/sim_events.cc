@@ -12,9 +12,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/change_watch.h"
 #include "common/fdutil.h"
 #include "common/kept_file.h"
-#include "common/request_epoch.h"
 #include "common/router_root.h"
 #include "common/sim/file_text_cache.h"
 #include "common/trace.h"
@@ -23,23 +23,19 @@ namespace {
 
 // The event log stays open between events (KeptFile). O_APPEND with a
 // single write keeps lines from different processes whole, and a log
-// emptied in place is written at its new end. Within one request the check
-// that the path still names the open file runs once: the log is replaced
-// between requests only. Close-on-exec: a started program opens its own.
+// emptied in place is written at its new end. Whether the path still names
+// the open file is looked at once a request, and only when its folder
+// reported something about the name: the log is replaced between requests
+// only. Close-on-exec: a started program opens its own.
 class EventLogFile {
  public:
   void append(const char* line, std::size_t len) {
-    int fd = file_.last_fd();
-    if (fd < 0 || identity_check_.due()) {
-      struct stat st {};
-      fd = file_.open(&st);
-    }
+    int fd = file_.open();
     if (fd >= 0) write_full(fd, line, len);
   }
 
  private:
   KeptFile file_{kSimEventLog, O_WRONLY | O_APPEND, 0644};
-  OncePerRequest identity_check_;
 };
 
 void append_event(const char* format, va_list ap) {
@@ -76,12 +72,13 @@ namespace {
 
 // The settings text as last read. Every process asks for settings many times
 // a request; the file is looked at once a request (settings change between
-// requests) and read again only when it has changed.
+// requests), and then only when its watch reported something, and read
+// again only when it has changed.
 class SettingsCache {
  public:
   // The whole text, NUL-terminated; null when there is no settings file.
   const char* text() {
-    if (check_.due()) text_ = current_text();
+    if (watch_.may_have_changed()) text_ = current_text();
     return text_;
   }
 
@@ -95,7 +92,7 @@ class SettingsCache {
   }
 
   FileTextCache<16384> copy_;
-  OncePerRequest check_;
+  ChangeWatch watch_{kSimSettings, ChangeWatch::Kind::kContent};
   const char* text_ = nullptr;
 };
 
