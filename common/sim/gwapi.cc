@@ -100,9 +100,11 @@ class StateFile {
  public:
   // Locks the file and brings state() up to its contents; false when it
   // can't be opened.
+  // Whether the file was replaced is asked once a request (KeptFile::open):
+  // every writer changes it in place, under the lock, which the read of
+  // holds_text() sees.
   [[gnu::noinline]] bool lock() {
-    struct stat st {};
-    fd_ = file_.open(&st);
+    fd_ = file_.open();
     if (fd_ < 0) return false;
     flock(fd_, LOCK_EX);
     if (file_.reopened() || !known_ || !holds_text()) load();
