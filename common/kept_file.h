@@ -32,8 +32,6 @@ class KeptFile {
   // the last look; -1 when the file can't be opened. Writes to the file,
   // ours or others', are not a reason to look.
   int open();
-  // The descriptor as last opened, without a check; -1 when there is none.
-  int last_fd() const { return fd_.get(); }
   // True when the last open had to open the file anew.
   bool reopened() const { return reopened_; }
   void close() { fd_.reset(); }

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include "common/nat_backend.h"
 #include "common/nft_nat.h"
 #include "common/sim_events.h"
+#include "common/strutil.h"
 
 // The simulated NAT backend: rules and flags live in "/sim/nat.state". With
 // the sim setting nat=nftables the rules are real nftables rules instead
@@ -57,8 +57,7 @@ struct NatState {
 
 void append_number(std::string& text, long v) {
   char digits[24];
-  char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-  append(text, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  append(text, std::string_view(digits, static_cast<std::size_t>(put_decimal(digits, v) - digits)));
 }
 
 // A rule change's event line, put together piece by piece: a printf of its
@@ -74,8 +73,7 @@ class EventLine {
   }
   EventLine& operator<<(long v) {
     char digits[24];
-    char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    return *this << std::string_view(digits, static_cast<std::size_t>(end - digits));
+    return *this << std::string_view(digits, static_cast<std::size_t>(put_decimal(digits, v) - digits));
   }
   void send() {
     text_[used_] = '\0';
@@ -92,17 +90,16 @@ class EventLine {
 // again only when its bytes are not the ones kept: another process changed
 // it, or it was replaced. A change writes the new text over the old from
 // where the two first differ and cuts the file only when the text got
-// shorter, so no page is freed and taken again at every change. The read that compares costs one call, as an fstat
-// inside the lock would; that one would also need another after each write
-// to record the file's new look. Tests and tools read the whole text, so
-// a shorter one is cut, not padded.
+// shorter, so no page is freed and taken again at every change. The read
+// that compares costs one call, as an fstat inside the lock would; that one
+// would also need another after each write to record the file's new look.
+// Tests and tools read the whole text, so a shorter one is cut, not padded.
 class StateFile {
  public:
   // Locks the file and brings state() up to its contents; false when it
-  // can't be opened.
-  // Whether the file was replaced is asked once a request (KeptFile::open):
-  // every writer changes it in place, under the lock, which the read of
-  // holds_text() sees.
+  // can't be opened. Whether the file was replaced is asked once a request
+  // (KeptFile::open): every writer changes it in place, under the lock,
+  // which the read of holds_text() sees.
   [[gnu::noinline]] bool lock() {
     fd_ = file_.open();
     if (fd_ < 0) return false;
