@@ -287,17 +287,12 @@ void portmap_serialize(PortmapImage& out) {
 
 namespace {
 
-// What this process last wrote to the table file, and how the file looked
-// right after: while it still looks so, a change rewrites only the bytes
-// that differ, in place.
+// What this process last wrote to the table file: while the file still
+// holds exactly that, a change rewrites only the records that differ, in
+// place.
 struct WrittenTable {
   PortmapImage image{};
-  struct stat after {};
   bool known = false;
-
-  bool still_on(const struct stat& now) const {
-    return known && same_file_as_seen(now, after);
-  }
 };
 
 // The bytes the file holds for the table now: the table itself on a
@@ -353,6 +348,14 @@ bool write_changed(int fd, PortmapImage& written) {
   return write_at(fd, now + first, last - first, static_cast<off_t>(first));
 }
 
+// True when the file holds exactly the image: one read of one byte more (a
+// regular file reads short only at its end).
+bool file_holds(int fd, const PortmapImage& image) {
+  unsigned char now[kPortmapFileSize + 1];
+  return pread(fd, now, sizeof now, 0) == static_cast<ssize_t>(image.size()) &&
+         std::memcmp(now, image.data(), image.size()) == 0;
+}
+
 // A file this process did not leave as it is gets the whole table again.
 bool write_whole(int fd, PortmapImage& written) {
   portmap_serialize(written);
@@ -363,23 +366,21 @@ bool write_whole(int fd, PortmapImage& written) {
 
 void portmap_save() {
   static WrittenTable written;
-  // Kept open while the path names it (KeptFile): a change then costs an
-  // fstat, the write and the fstat that records the file's new look. That
-  // last one is what tells a later change by another program of the same
-  // size: the recorded time is the one our write left, and the kernel gives
-  // a change after a look at the file a time of its own.
-  static KeptFile kept(kPortmapFile, O_WRONLY, 0666);
-  struct stat now {};
-  int fd = kept.open(&now);
+  // Kept open while the path names it (KeptFile, asked once a request): a
+  // change then costs one read that compares the file with what we last
+  // wrote, and the write. Another program's change, whatever it did to the
+  // file's times, gets the whole table written again.
+  static KeptFile kept(kPortmapFile, O_RDWR, 0666);
+  int fd = kept.open();
   if (fd < 0) {
     written.known = false;
     dbg_print(3, "%s\n", kPortmapFile);
     return;
   }
-  bool in_place = !kept.reopened() && written.still_on(now);
+  bool in_place = !kept.reopened() && written.known && file_holds(fd, written.image);
   bool ok = in_place ? write_changed(fd, written.image) : write_whole(fd, written.image);
   // After a failed write the kept image no longer says what the file holds.
-  written.known = ok && fstat(fd, &written.after) == 0;
+  written.known = ok;
   if (ok) return;
   dbg_print(3, "Write portmapTable data faile!!\n");
   kept.close();

@@ -238,7 +238,7 @@ TEST_F(PortmapTest, DeletingMovesLaterEntriesDown) {
 }
 
 // Other programs read the table file; a change rewrites in place only what
-// differs, and only while the file is still as this daemon left it.
+// differs, and only while the file still holds what this daemon wrote.
 TEST_F(PortmapTest, TableFileIsWrittenWholeWhenSomeoneElseChangedIt) {
   ASSERT_EQ(add(1001), 0);
   const std::string file = router_.path(kPortmapFile);
@@ -253,6 +253,20 @@ TEST_F(PortmapTest, TableFileIsWrittenWholeWhenSomeoneElseChangedIt) {
   router_.write_file(kPortmapFile, std::string(kPortmapFileSize, 'x'));
   ASSERT_EQ(add(1003), 0);
   expect_table("after a file of the same size");
+  router_.write_file(kPortmapFile, router_.read_file(kPortmapFile) + "tail");
+  ASSERT_EQ(add(1005), 0);
+  expect_table("after a longer file");
+  // A mark in the last record, with the file's times put back.
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  int fd = open(file.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, "Z", 1, 3999), 1);
+  close(fd);
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  ASSERT_EQ(add(1006), 0);
+  expect_table("after a change in place with the file's times put back");
   std::remove(file.c_str());
   ASSERT_EQ(add(1004), 0);
   expect_table("after the file was removed");
@@ -262,24 +276,28 @@ TEST_F(PortmapTest, TableFileIsWrittenWholeWhenSomeoneElseChangedIt) {
   expect_table("after a deletion");
 }
 
-TEST_F(PortmapTest, AChangeRewritesOnlyTheBytesThatDiffer) {
+// What this process has written so far, in bytes.
+long bytes_written_by_this_process() {
+  std::FILE* io = std::fopen("/proc/self/io", "r");
+  if (io == nullptr) return -1;
+  char line[128];
+  long bytes = -1;
+  while (std::fgets(line, sizeof line, io) != nullptr)
+    if (std::sscanf(line, "wchar: %ld", &bytes) == 1) break;
+  std::fclose(io);
+  return bytes;
+}
+
+TEST_F(PortmapTest, AChangeRewritesOnlyTheRecordsThatDiffer) {
   ASSERT_EQ(add(1001), 0);
-  const std::string file = router_.path(kPortmapFile);
-  struct stat before {};
-  ASSERT_EQ(stat(file.c_str(), &before), 0);
-  // A mark in the last record, with the file's time put back: a rewrite of
-  // the whole table would wipe it, one of the second record leaves it.
-  int fd = open(file.c_str(), O_WRONLY);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(pwrite(fd, "Z", 1, 3999), 1);
-  close(fd);
-  const struct timespec times[2] = {before.st_atim, before.st_mtim};
-  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  long before = bytes_written_by_this_process();
+  ASSERT_GE(before, 0);
   ASSERT_EQ(add(1002), 0);
+  EXPECT_LT(bytes_written_by_this_process() - before, static_cast<long>(kPortmapFileSize))
+      << "the whole table was written for one new record";
   std::string bytes = router_.read_file(kPortmapFile);
   ASSERT_EQ(bytes.size(), kPortmapFileSize);
   EXPECT_EQ(bytes.substr(100, 100), expected_record("map 1002", 1, 1, 1002, "192.168.1.10", 80, 1, 2));
-  EXPECT_EQ(bytes[3999], 'Z');
 }
 
 // Changes of every shape, each written in place over the last: after each
