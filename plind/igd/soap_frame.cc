@@ -106,12 +106,22 @@ void copy_cut(char* dst, std::size_t size, const char* src, std::size_t len) {
 
 // out = prefix + name + suffix; out holds all three (snprintf cost a
 // thousand instructions a tag here, several tags an argument).
-void make_tag(char* out, std::string_view prefix, std::string_view name, std::string_view suffix) {
+std::size_t make_tag(char* out, std::string_view prefix, std::string_view name, std::string_view suffix) {
   std::memcpy(out, prefix.data(), prefix.size());
   std::memcpy(out + prefix.size(), name.data(), name.size());
   std::memcpy(out + prefix.size() + name.size(), suffix.data(), suffix.size());
-  out[prefix.size() + name.size() + suffix.size()] = '\0';
+  std::size_t len = prefix.size() + name.size() + suffix.size();
+  out[len] = '\0';
+  return len;
 }
+
+// Where findtok found the plain opening tag of a name and the closing tag
+// after it; null when it did not.
+struct ValueAt {
+  const char* open = nullptr;
+  const char* closing = nullptr;
+};
+ValueAt find_value(const char* text, const char* name, char* out);
 
 // One copy for the success and the fault reply: size counts on the router.
 // The body's length is the sum of its parts, so headers and body are joined
@@ -133,14 +143,15 @@ void make_tag(char* out, std::string_view prefix, std::string_view name, std::st
 // to continue from, null to stop with the count so far, or sets *error.
 const char* parse_argument(const char* lt, int index, int* error) {
   const char* name = lt + 1;
-  const char* blank = std::strchr(name, ' ');
   const char* gt = std::strchr(name, '>');
-  if (blank == nullptr && gt == nullptr) return nullptr;
   if (gt == nullptr) {
-    *error = -402;
+    // A blank anywhere after the name makes it an unclosed tag.
+    if (std::strchr(name, ' ') != nullptr) *error = -402;
     return nullptr;
   }
-  const char* name_end = (blank != nullptr && blank < gt) ? blank : gt;
+  // Only a blank before the ">" ends the name: no scan of the rest.
+  const auto* blank = static_cast<const char*>(std::memchr(name, ' ', static_cast<std::size_t>(gt - name)));
+  const char* name_end = blank != nullptr ? blank : gt;
   SoapArgument& entry = soapRequestList[index];
   copy_cut(entry.name, sizeof entry.name, name, static_cast<std::size_t>(name_end - name));
   std::size_t len = std::strlen(entry.name);
@@ -155,12 +166,14 @@ const char* parse_argument(const char* lt, int index, int* error) {
     }
     entry.name[len - 1] = '\0';
   }
-  findtok(g_section, entry.name, entry.value);
+  ValueAt found = find_value(g_section, entry.name, entry.value);
   entry.in_use = 1;
 
   char closing[kSoapTextSize + 4];
-  make_tag(closing, "</", entry.name, ">");
-  if (const char* c = std::strstr(lt, closing)) return c + std::strlen(closing);
+  std::size_t closing_len = make_tag(closing, "</", entry.name, ">");
+  // The first "<Name>" is mostly this one: its closing tag is found already.
+  if (found.open == lt && found.closing != nullptr) return found.closing + closing_len;
+  if (const char* c = std::strstr(lt, closing)) return c + closing_len;
   if (const char* c = std::strstr(lt, "/>")) return c + 2;
   dbg_print(3, "Error not SOAP Object(%s).\n", entry.name);
   std::memset(&entry, 0, sizeof entry);
@@ -223,7 +236,11 @@ const char* find_token_get_val(const char* text, const char* const* starts, cons
   return value_up_to(text, pos, end, out, size);
 }
 
-void findtok(const char* text, const char* name, char* out) {
+void findtok(const char* text, const char* name, char* out) { find_value(text, name, out); }
+
+namespace {
+
+ValueAt find_value(const char* text, const char* name, char* out) {
   constexpr std::size_t kCut = 1020;
   std::string_view cut(name, strnlen(name, kCut));
   char open[kCut + 3];
@@ -231,9 +248,11 @@ void findtok(const char* text, const char* name, char* out) {
   make_tag(open, "<", cut, ">");
   make_tag(closing, "</", cut, ">");
   out[0] = '\0';
+  ValueAt found;
   if (const char* at = std::strstr(text, open)) {
     // Found already: searching it again as a start token is the same scan.
-    value_up_to(text, at + cut.size() + 2, closing, out, kSoapTextSize);
+    found.open = at;
+    found.closing = value_up_to(text, at + cut.size() + 2, closing, out, kSoapTextSize);
   } else if (std::strstr(text, closing) != nullptr) {
     // An opening tag with attributes: "<Name" ... ">".
     char open_start[kCut + 2];
@@ -241,7 +260,10 @@ void findtok(const char* text, const char* name, char* out) {
     const char* starts[] = {open_start, ">", ""};
     find_token_get_val(text, starts, closing, out, kSoapTextSize);
   }
+  return found;
 }
+
+}  // namespace
 
 int soap_parser(const char* request) {
   // NUL-terminated texts: an empty start is enough, not 1 KiB of zeros.
