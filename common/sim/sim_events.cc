@@ -38,14 +38,25 @@ class EventLogFile {
   KeptFile file_{kSimEventLog, O_WRONLY | O_APPEND, 0644};
 };
 
+// The line of one event into line (at most size - 2 characters); its length,
+// or -1. A line put together by its caller ("%s") is copied without a
+// printf, which cost more than the rest of the event.
+int format_event(char* line, std::size_t size, const char* format, va_list ap) {
+  if (std::strcmp(format, "%s") != 0) return std::vsnprintf(line, size - 1, format, ap);
+  const char* text = va_arg(ap, const char*);
+  if (text == nullptr) text = "(null)";
+  std::size_t n = strnlen(text, size - 2);
+  std::memcpy(line, text, n);
+  return static_cast<int>(n);
+}
+
 void append_event(const char* format, va_list ap) {
   char line[1024];
-  int n = std::vsnprintf(line, sizeof line - 1, format, ap);
+  int n = format_event(line, sizeof line, format, ap);
   if (n < 0) return;
   std::size_t len = static_cast<std::size_t>(n) < sizeof line - 1 ? static_cast<std::size_t>(n) : sizeof line - 2;
   // One line per event: embedded newlines would split it.
-  for (std::size_t i = 0; i < len; ++i)
-    if (line[i] == '\n' || line[i] == '\r') line[i] = ' ';
+  std::replace_if(line, line + len, [](char c) { return c == '\n' || c == '\r'; }, ' ');
   line[len++] = '\n';
   static EventLogFile log;
   log.append(line, len);

@@ -62,4 +62,18 @@ TEST(SimEvents, ParentAndChildLinesStayWhole) {
   EXPECT_EQ(lines, 401);
 }
 
+
+// A line put together by the caller and one formatted here end up alike:
+// one line each, cut to the same length.
+TEST(SimEvents, ReadyLinesAndFormattedLinesAreWrittenAlike) {
+  TempRouter r;
+  const std::string broken = "a\nb\rc";
+  const std::string longest(1022, 'x');
+  sim_event("%s", broken.c_str());
+  sim_event("%s%s", broken.c_str(), "");
+  sim_event("%s", (longest + "cut").c_str());
+  sim_event("%s%s", longest.c_str(), "cut");
+  EXPECT_EQ(r.events(), "a b c\na b c\n" + longest + "\n" + longest + "\n");
+}
+
 }  // namespace
