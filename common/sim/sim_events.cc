@@ -114,16 +114,21 @@ bool sim_setting(const char* name, char* out, std::size_t size) {
   static SettingsCache cache;
   const char* text = cache.text();
   if (text == nullptr) return false;
-  std::string_view name_text(name);
+  // Every "name=" at a line's start; the last line for a name wins.
+  std::string_view all(text), key(name);
   bool found = false;
-  for (std::string_view rest(text); !rest.empty();) {
-    std::string_view line = rest.substr(0, rest.find('\n'));
-    rest.remove_prefix(std::min(rest.size(), line.size() + 1));
-    if (!line.starts_with(name_text) || line.size() == name_text.size() || line[name_text.size()] != '=') continue;
-    std::string_view value = line.substr(name_text.size() + 1);
+  std::string_view value;
+  for (std::size_t at = all.find(key); at != std::string_view::npos; at = all.find(key, at + 1)) {
+    std::size_t eq = at + key.size();
+    if ((at > 0 && all[at - 1] != '\n') || eq >= all.size() || all[eq] != '=') continue;
+    value = all.substr(eq + 1);
     value = value.substr(0, value.find_first_of("\r\n"));
-    if (size) std::snprintf(out, size, "%.*s", static_cast<int>(value.size()), value.data());
-    found = true;  // the last line for a name wins
+    found = true;
+  }
+  if (found && size) {
+    std::size_t n = std::min(value.size(), size - 1);
+    std::memcpy(out, value.data(), n);
+    out[n] = '\0';
   }
   return found;
 }

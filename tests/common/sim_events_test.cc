@@ -76,4 +76,25 @@ TEST(SimEvents, ReadyLinesAndFormattedLinesAreWrittenAlike) {
   EXPECT_EQ(r.events(), "a b c\na b c\n" + longest + "\n" + longest + "\n");
 }
 
+// A setting is a "name=value" line; the last line for a name wins, and a
+// name is never matched inside another name or line.
+TEST(SimEvents, SettingsAreFoundByTheirWholeName) {
+  TempRouter r;
+  r.write_file("/sim/settings", "nat=file\nnatx=1\nxnat=2\n nat=3\nwan=up\r\nempty=\nnat=nftables\nnat");
+  const struct {
+    const char* name;
+    bool found;
+    const char* value;
+  } cases[] = {{"nat", true, "nftables"}, {"natx", true, "1"},  {"xnat", true, "2"},
+               {"wan", true, "up"},       {"empty", true, ""},  {"lan", false, ""}};
+  for (const auto& c : cases) {
+    char value[64] = "stale";
+    EXPECT_EQ(sim_setting(c.name, value, sizeof value), c.found) << c.name;
+    EXPECT_STREQ(value, c.value) << c.name;
+  }
+  char small[4];
+  EXPECT_TRUE(sim_setting("nat", small, sizeof small));
+  EXPECT_STREQ(small, "nft");
+}
+
 }  // namespace
