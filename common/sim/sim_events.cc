@@ -56,7 +56,8 @@ void append_event(const char* format, va_list ap) {
   if (n < 0) return;
   std::size_t len = static_cast<std::size_t>(n) < sizeof line - 1 ? static_cast<std::size_t>(n) : sizeof line - 2;
   // One line per event: embedded newlines would split it.
-  std::replace_if(line, line + len, [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  for (char breaker : {'\n', '\r'})
+    for (char* at = line; (at = static_cast<char*>(std::memchr(at, breaker, static_cast<std::size_t>(line + len - at)))) != nullptr;) *at = ' ';
   line[len++] = '\n';
   static EventLogFile log;
   log.append(line, len);
