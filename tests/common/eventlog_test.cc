@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "common/sim/gwlog_ring.h"
 #include "eventlog.h"
+#include "request_epoch.h"
 #include "router_fixture.h"
 
 namespace {
@@ -64,37 +67,49 @@ std::vector<int> numbers_of(const std::vector<std::string>& texts, const std::st
   return numbers;
 }
 
-// Two processes write at once, past the point where the device file drops
-// its oldest records: every record kept is whole, and each writer's kept
-// records run without a gap up to its last one, so none was lost while the
-// file was cut back. A read delivers the newest 1024 of them.
+// Several processes write at once: every record delivered is whole, and
+// each writer's records run without a gap up to its last one, in its
+// order. All of them while the log holds them all; past the point where
+// the ring goes round, the newest 1024.
 TEST(EventLog, TwoWritersAtOnceLoseNoRecord) {
   TempRouter r;
-  constexpr int kEach = 1500;
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) _exit(write_events("child", kEach) ? 0 : 1);
-  EXPECT_TRUE(write_events("parent", kEach));
-  int status = -1;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  struct Case {
+    int writers;
+    int each;
+  };
+  for (Case c : {Case{4, 250}, Case{2, 1500}}) {
+    std::remove(r.path(kEventLogDevice).c_str());
+    std::vector<pid_t> children;
+    for (int w = 1; w < c.writers; ++w) {
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) _exit(write_events("writer" + std::to_string(w), c.each) ? 0 : 1);
+      children.push_back(child);
+    }
+    EXPECT_TRUE(write_events("writer0", c.each));
+    for (pid_t child : children) {
+      int status = -1;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
 
-  std::string raw = r.read_file(kEventLogDevice);
-  ASSERT_EQ(raw.size() % kEventLogRecordSize, 0u);
-  std::vector<std::string> stored;
-  for (std::size_t at = 0; at < raw.size(); at += kEventLogRecordSize) stored.emplace_back(raw.c_str() + at + 8);
-  ASSERT_GE(stored.size(), kEventLogMaxRecords);
-  ASSERT_LT(stored.size(), 2 * kEventLogMaxRecords) << "the file was cut back";
-  for (const char* who : {"parent", "child"}) {
-    std::vector<int> kept = numbers_of(stored, who);
-    ASSERT_FALSE(kept.empty()) << who;
-    EXPECT_EQ(kept.back(), kEach - 1) << who;
-    for (std::size_t i = 1; i < kept.size(); ++i) ASSERT_EQ(kept[i], kept[i - 1] + 1) << who << " at " << i;
+    std::vector<std::string> log = read_log();
+    std::size_t total = static_cast<std::size_t>(c.writers * c.each);
+    ASSERT_EQ(log.size(), std::min(total, kEventLogMaxRecords)) << c.writers << " writers";
+    std::size_t delivered = 0;
+    for (int w = 0; w < c.writers; ++w) {
+      std::string who = "writer" + std::to_string(w);
+      std::vector<int> kept = numbers_of(log, who);
+      ASSERT_FALSE(kept.empty()) << who;
+      EXPECT_EQ(kept.back(), c.each - 1) << who;
+      if (total <= kEventLogMaxRecords) {
+        EXPECT_EQ(kept.front(), 0) << who;
+      }
+      for (std::size_t i = 1; i < kept.size(); ++i) ASSERT_EQ(kept[i], kept[i - 1] + 1) << who << " at " << i;
+      delivered += kept.size();
+    }
+    EXPECT_EQ(delivered, log.size()) << "records not whole";
   }
-  EXPECT_EQ(numbers_of(stored, "parent").size() + numbers_of(stored, "child").size(), stored.size());
-  std::vector<std::string> log = read_log();
-  EXPECT_TRUE(std::equal(log.begin(), log.end(), stored.end() - kEventLogMaxRecords, stored.end()));
-  EXPECT_EQ(log.size(), kEventLogMaxRecords);
 }
 
 // The writer keeps the device open: a device file removed, or replaced by
@@ -121,6 +136,69 @@ TEST(EventLog, RecordsGoToTheFileThePathNamesNow) {
   r.write_file(kEventLogDevice, std::string(kEventLogRecordSize / 2, 'x'));
   ASSERT_TRUE(write_events("after a torn record", 2));
   EXPECT_EQ(read_log(), (std::vector<std::string>{"after a torn record 0", "after a torn record 1"}));
+}
+
+// A writer that took a number and was killed before its record was
+// complete leaves its slot half written: a read skips it, and the slots
+// around it are delivered.
+TEST(EventLog, SlotLeftMidWriteIsSkipped) {
+  TempRouter r;
+  ASSERT_TRUE(write_events("event", 5));
+  const std::string device = r.path(kEventLogDevice);
+  ASSERT_EQ(std::filesystem::file_size(device), gwlog_ring::kFileSize);
+  {
+    // Number 5 claimed, its slot marked as being written, half its text there.
+    int fd = open(device.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    std::uint64_t next = 6, word = 2 * 5 + 1;
+    std::string half(kEventLogRecordSize / 2, 'x');
+    off_t slot = static_cast<off_t>(offsetof(gwlog_ring::Ring, slots) + 5 * sizeof(gwlog_ring::Slot));
+    EXPECT_EQ(pwrite(fd, &next, sizeof next, offsetof(gwlog_ring::Header, next)), 8);
+    EXPECT_EQ(pwrite(fd, &word, sizeof word, slot), 8);
+    EXPECT_EQ(pwrite(fd, half.data(), half.size(), slot + 8 + 8), static_cast<ssize_t>(half.size()));
+    close(fd);
+  }
+  ASSERT_TRUE(write_events("after", 1));
+  EXPECT_EQ(read_log(), (std::vector<std::string>{"event 0", "event 1", "event 2", "event 3", "event 4", "after 0"}));
+
+  // Once the ring has gone round, the slot takes records again.
+  ASSERT_TRUE(write_events("round", static_cast<int>(gwlog_ring::kSlots)));
+  std::vector<std::string> log = read_log();
+  ASSERT_EQ(log.size(), kEventLogMaxRecords);
+  EXPECT_EQ(log.back(), "round " + std::to_string(gwlog_ring::kSlots - 1));
+  EXPECT_EQ(numbers_of(log, "round").size(), kEventLogMaxRecords);
+}
+
+// Between requests (where the writer looks at the file only when its watch
+// saw it change), the device file is emptied or written over in place with
+// something else than the ring: the next record lays it out afresh, and a
+// read delivers that record alone. A read of such a file delivers nothing.
+TEST(EventLog, FileRewrittenBetweenRequestsIsLaidOutAfresh) {
+  TempRouter r;
+  std::string plain_records(3 * kEventLogRecordSize, '\0');
+  plain_records.replace(8, 3, "old");
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"emptied", ""},
+      {"plain records", plain_records},
+      {"the ring's size, no header", std::string(gwlog_ring::kFileSize, '\0')},
+      {"half a ring", std::string(gwlog_ring::kFileSize / 2, 'x')},
+  };
+  for (const auto& c : cases) {
+    {
+      RequestScope request;
+      ASSERT_TRUE(write_events("before", 2)) << c.what;
+    }
+    r.write_file(kEventLogDevice, c.bytes);
+    EXPECT_EQ(read_log(), std::vector<std::string>{}) << c.what;
+    {
+      RequestScope request;
+      ASSERT_TRUE(write_events(c.what, 1));
+    }
+    EXPECT_EQ(read_log(), std::vector<std::string>{std::string(c.what) + " 0"});
+  }
 }
 
 }  // namespace

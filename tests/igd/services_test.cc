@@ -344,8 +344,13 @@ TEST_F(WanServices, DefaultConnectionService) {
 
 // ---- set-event log ----
 
-std::vector<std::string> event_log_texts(const TempRouter& r) {
-  std::string log = r.read_file(kEventLogDevice);
+// The records a read of the log device delivers.
+std::vector<std::string> event_log_texts(const TempRouter&) {
+  std::string log(kEventLogMaxRecords * kEventLogRecordSize, '\0');
+  int fd = platform_gwlog_open();
+  int n = fd < 0 ? 0 : platform_gwlog_read(fd, reinterpret_cast<unsigned char*>(log.data()), log.size());
+  if (fd >= 0) close(fd);
+  log.resize(n > 0 ? static_cast<std::size_t>(n) * kEventLogRecordSize : 0);
   std::vector<std::string> texts;
   for (std::size_t at = 0; at + kEventLogRecordSize <= log.size(); at += kEventLogRecordSize) {
     std::uint32_t category = 0;
