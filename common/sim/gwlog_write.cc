@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/change_watch.h"
@@ -63,7 +64,39 @@ class RingMapping {
     return nullptr;
   }
 
+  // Only the header's page and the pages of the slot written last stay
+  // mapped in this process: when a record goes to other pages, the rest of
+  // the ring is given back (MADV_DONTNEED keeps a shared mapping's bytes in
+  // the file). A process that kept every page it wrote, or that the kernel
+  // mapped around a read of one, would hold the whole ring, some 170 KiB,
+  // as its own memory.
+  void wrote(const gwlog_ring::Slot& slot) {
+    const auto* base = reinterpret_cast<const unsigned char*>(ring_);
+    std::size_t at = static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&slot) - base);
+    Pages now{at / page_size(), (at + sizeof slot - 1) / page_size()};
+    if (now.first == held_.first && now.last == held_.last) return;
+    if (now.first > 1) give_back(1, now.first - 1);
+    give_back(now.last + 1, (gwlog_ring::kFileSize - 1) / page_size());
+    held_ = now;
+  }
+
  private:
+  struct Pages {
+    std::size_t first = 0, last = 0;  // inclusive
+  };
+
+  static std::size_t page_size() {
+    static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    return size;
+  }
+
+  // Pages first to last of the ring, never the header's nor past its end.
+  void give_back(std::size_t first, std::size_t last) {
+    if (first == 0 || first > last || last > (gwlog_ring::kFileSize - 1) / page_size()) return;
+    madvise(reinterpret_cast<unsigned char*>(ring_) + first * page_size(), (last - first + 1) * page_size(),
+            MADV_DONTNEED);
+  }
+
   bool map_if_laid_out() {
     struct stat st {};
     int fd = file_.open(&st);
@@ -82,11 +115,13 @@ class RingMapping {
   void unmap() {
     if (ring_ != nullptr) munmap(ring_, gwlog_ring::kFileSize);
     ring_ = nullptr;
+    held_ = {};
   }
 
   KeptFile file_{kEventLogDevice, O_RDWR, 0644};
   ChangeWatch watch_{kEventLogDevice, ChangeWatch::Kind::kContent};
   Ring* ring_ = nullptr;
+  Pages held_;
   dev_t dev_ = 0;
   ino_t ino_ = 0;
 };
@@ -96,19 +131,22 @@ class RingMapping {
 // others, and its record, older than all of them, is dropped. A writer
 // stalled mid-copy for a whole ring of records could still mix its bytes
 // into a newer record: no lock-free scheme tells it from a dead one.
-void put_record(Ring& ring, const unsigned char* record) {
+// The slot written, or null.
+const gwlog_ring::Slot* put_record(Ring& ring, const unsigned char* record) {
   std::uint64_t number = std::atomic_ref<std::uint64_t>(ring.header.next).fetch_add(1, std::memory_order_relaxed);
   gwlog_ring::Slot& slot = ring.slots[number % gwlog_ring::kSlots];
   auto word = gwlog_ring::word_of(slot);
   const std::uint64_t writing = 2 * number + 1;
-  std::uint64_t seen = word.load(std::memory_order_relaxed);
-  do {
-    if (seen >= writing) return;
-  } while (!word.compare_exchange_weak(seen, writing, std::memory_order_relaxed));
+  // The first touch of the slot writes (a compare-and-swap from "never
+  // written"): a read would have the kernel map the pages around it too.
+  std::uint64_t seen = 0;
+  while (!word.compare_exchange_weak(seen, writing, std::memory_order_relaxed))
+    if (seen >= writing) return nullptr;
   std::atomic_thread_fence(std::memory_order_release);
   std::memcpy(slot.record, record, kEventLogRecordSize);
   std::uint64_t expected = writing;
   word.compare_exchange_strong(expected, writing + 1, std::memory_order_release, std::memory_order_relaxed);
+  return &slot;
 }
 
 }  // namespace
@@ -117,6 +155,6 @@ int platform_gwlog_write(const unsigned char* record) {
   static RingMapping device;
   Ring* ring = device.current();
   if (ring == nullptr) return -1;
-  put_record(*ring, record);
+  if (const gwlog_ring::Slot* slot = put_record(*ring, record)) device.wrote(*slot);
   return 0;
 }

@@ -201,4 +201,38 @@ TEST(EventLog, FileRewrittenBetweenRequestsIsLaidOutAfresh) {
   }
 }
 
+// Resident memory of this process's mappings of path, in KiB.
+long resident_kib_of(const std::string& path) {
+  std::FILE* smaps = std::fopen("/proc/self/smaps", "r");
+  if (smaps == nullptr) return -1;
+  char line[1024];
+  bool in_mapping = false;
+  long kib = 0;
+  while (std::fgets(line, sizeof line, smaps) != nullptr) {
+    std::string text(line);
+    if (text.find('-') < text.find(' ')) {  // "start-end perms ..." opens a mapping
+      in_mapping = text.size() > path.size() && text.compare(text.size() - path.size() - 1, path.size(), path) == 0;
+    } else if (long n = 0; in_mapping && std::sscanf(line, "Rss: %ld kB", &n) == 1) {
+      kib += n;
+    }
+  }
+  std::fclose(smaps);
+  return kib;
+}
+
+// A writer keeps mapped only the ring's pages it is writing to (and the
+// header's), not every page it ever wrote: the ring is the device's
+// memory, not the writer's.
+TEST(EventLog, AWriterHoldsOnlyThePagesItIsWritingTo) {
+  TempRouter r;
+  ASSERT_TRUE(write_events("held", static_cast<int>(gwlog_ring::kSlots) + 100));
+  long kib = resident_kib_of(r.path(kEventLogDevice));
+  EXPECT_GE(kib, 4);
+  EXPECT_LE(kib, 12) << "pages of the ring held by the writer";
+  std::vector<std::string> log = read_log();
+  ASSERT_EQ(log.size(), kEventLogMaxRecords);
+  EXPECT_EQ(log.front(), "held " + std::to_string(gwlog_ring::kSlots + 100 - kEventLogMaxRecords));
+  EXPECT_EQ(log.back(), "held " + std::to_string(gwlog_ring::kSlots + 99));
+}
+
 }  // namespace
