@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "common/kept_file.h"
 #include "common/nat_backend.h"
 #include "common/nft_nat.h"
+#include "common/shared_mutex.h"
 #include "common/sim_events.h"
 #include "common/strutil.h"
 
@@ -86,28 +86,35 @@ class EventLine {
 };
 
 // What the state file held when this process last read or wrote it, and
-// the file, kept open (KeptFile). An operation locks the file and reads it
-// again only when its bytes are not the ones kept: another process changed
-// it, or it was replaced. A change writes the new text over the old from
-// where the two first differ and cuts the file only when the text got
-// shorter, so no page is freed and taken again at every change. The read
-// that compares costs one call, as an fstat inside the lock would; that one
-// would also need another after each write to record the file's new look.
+// the file, kept open (KeptFile). The library's users keep each other out
+// with the lock beside it (SharedMutex: no system call while nobody else
+// holds it). An operation reads the file again only when its bytes are not
+// the ones kept: another process changed it, or it was replaced, or a
+// holder of the lock died in the middle of a change. A change writes the
+// new text over the old from where the two first differ and cuts the file
+// only when the text got shorter, so no page is freed and taken again at
+// every change. The read that compares is what sees tests and tools that
+// change the file in place, without the lock; a content watch would not
+// spare it, as every change of ours sets it off too.
 // Tests and tools read the whole text, so a shorter one is cut, not padded.
 class StateFile {
  public:
-  // Locks the file and brings state() up to its contents; false when it
-  // can't be opened. Whether the file was replaced is asked once a request
-  // (KeptFile::open): every writer changes it in place, under the lock,
-  // which the read of holds_text() sees.
+  // Locks the state and brings state() up to the file's contents; false
+  // when the lock or the file can't be had. Whether the file was replaced
+  // is asked once a request (KeptFile::open): every writer changes it in
+  // place, which the read of holds_text() sees.
   [[gnu::noinline]] bool lock() {
+    SharedMutex::Taken taken = lock_.lock();
+    if (taken == SharedMutex::Taken::kNo) return false;
     fd_ = file_.open();
-    if (fd_ < 0) return false;
-    flock(fd_, LOCK_EX);
-    if (file_.reopened() || !known_ || !holds_text()) load();
+    if (fd_ < 0) {
+      lock_.unlock();
+      return false;
+    }
+    if (taken == SharedMutex::Taken::kFromDeadHolder || file_.reopened() || !known_ || !holds_text()) load();
     return true;
   }
-  [[gnu::noinline]] void unlock() { flock(fd_, LOCK_UN); }
+  [[gnu::noinline]] void unlock() { lock_.unlock(); }
   NatState& state() { return state_; }
 
   [[gnu::noinline]] void save() {
@@ -186,6 +193,7 @@ class StateFile {
     }
   }
 
+  SharedMutex lock_{kSimNatLock};
   KeptFile file_{kSimNatState, O_RDWR, 0644};
   int fd_ = -1;
   NatState state_;
