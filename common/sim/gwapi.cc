@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/fdutil.h"
@@ -52,12 +53,11 @@ struct NatState {
   }
 };
 
-// One append, not one inlined copy per piece of a state line.
-[[gnu::noinline]] void append(std::string& text, std::string_view piece) { text.append(piece); }
+constexpr std::size_t kDigits = 20;  // of a long, its sign included
 
-void append_number(std::string& text, long v) {
-  char digits[24];
-  append(text, std::string_view(digits, static_cast<std::size_t>(put_decimal(digits, v) - digits)));
+char* put(char* at, std::string_view piece) {
+  std::memcpy(at, piece.data(), piece.size());
+  return at + piece.size();
 }
 
 // A rule change's event line, put together piece by piece: a printf of its
@@ -117,24 +117,23 @@ class StateFile {
   [[gnu::noinline]] void unlock() { lock_.unlock(); }
   NatState& state() { return state_; }
 
+  // The text is written into a buffer sized for it once (its capacity stays
+  // from change to change), not appended piece by piece.
   [[gnu::noinline]] void save() {
     std::string& text = line_;
-    text.clear();
-    append(text, "next ");
-    append_number(text, state_.next_id);
+    std::size_t most = sizeof "next " + kDigits;
+    for (const auto& r : state_.rules) most += sizeof "\nrule " + kDigits + r.fields.size();
+    for (const auto& [k, v] : state_.flags) most += sizeof "\nflag " + k.size() + v.size();
+    text.resize(most);
+    char* at = put(text.data(), "next ");
+    at = put_decimal(at, state_.next_id);
     for (const auto& r : state_.rules) {
-      append(text, "\nrule ");
-      append_number(text, r.id);
-      append(text, " ");
-      append(text, r.fields);
+      at = put_decimal(put(at, "\nrule "), r.id);
+      at = put(put(at, " "), r.fields);
     }
-    for (const auto& [k, v] : state_.flags) {
-      append(text, "\nflag ");
-      append(text, k);
-      append(text, " ");
-      append(text, v);
-    }
-    append(text, "\n");
+    for (const auto& [k, v] : state_.flags) at = put(put(put(put(at, "\nflag "), k), " "), v);
+    at = put(at, "\n");
+    text.resize(static_cast<std::size_t>(at - text.data()));
     // After a failed write the kept text no longer says what the file holds.
     known_ = write_over(text);
     text_.swap(text);
@@ -307,8 +306,14 @@ int add_rule(const char* external_port, const char* external_port2, const char* 
   long id = st.next_id++;
   // The daemons use 5354 for "no rule installed": never hand it out.
   if (id == 5354) id = st.next_id++;
-  st.rules.push_back({id, std::string(external_port) + " " + external_port2 + " " + client + " " + internal_port +
-                              " " + proto});
+  // One allocation for the rule's text, not one per piece.
+  std::string fields;
+  const char* pieces[] = {external_port, " ", external_port2, " ", client, " ", internal_port, " ", proto};
+  std::size_t size = 0;
+  for (const char* piece : pieces) size += std::strlen(piece);
+  fields.reserve(size);
+  for (const char* piece : pieces) fields.append(piece);
+  st.rules.push_back({id, std::move(fields)});
   locked.save();
   (EventLine() << "call gwApi_natRuleAddForUpnp " << external_port << " " << external_port2 << " " << client << " "
                << internal_port << " " << proto << " -> " << id)
