@@ -31,3 +31,5 @@ int gwApi_blankstate_set(int blank);
 int gwApi_feature_set(int enabled);
 
 inline constexpr const char* kSimNatState = "/sim/nat.state";
+// The lock the sim's library users share (common/shared_mutex.h), beside it.
+inline constexpr const char* kSimNatLock = "/sim/nat.lock";

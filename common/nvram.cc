@@ -10,7 +10,6 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +26,7 @@
 #include "fdutil.h"
 #include "nvram_area.h"
 #include "router_root.h"
+#include "shared_mutex.h"
 #include "trace.h"
 
 namespace {
@@ -302,16 +302,8 @@ void load_boot_area(std::uint8_t* area) {
   build_defaults_area(area);
 }
 
-// Robust mutexes need the kernel's robust futex list. qemu-user does not
-// pass set_robust_list/get_robust_list through (ENOSYS), yet glibc there
-// still initialises a robust mutex, whose lock then does not notice a dead
-// holder: a store laid out there takes the flock fallback.
-bool robust_mutex_available() {
-  void* head = nullptr;
-  std::size_t len = 0;
-  return syscall(SYS_get_robust_list, 0, &head, &len) == 0;
-}
-
+// Where robust mutexes don't notice a dead holder (qemu-user), a store
+// laid out there takes the flock fallback.
 LockKind init_lock(Control& fresh) {
   if (g_force_file_lock || !robust_mutex_available()) return LockKind::kFileLock;
   pthread_mutexattr_t attr;

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,12 +10,14 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/fdutil.h"
 #include "common/kept_file.h"
 #include "common/nat_backend.h"
 #include "common/nft_nat.h"
+#include "common/shared_mutex.h"
 #include "common/sim_events.h"
 #include "common/strutil.h"
 
@@ -52,12 +53,11 @@ struct NatState {
   }
 };
 
-// One append, not one inlined copy per piece of a state line.
-[[gnu::noinline]] void append(std::string& text, std::string_view piece) { text.append(piece); }
+constexpr std::size_t kDigits = 20;  // of a long, its sign included
 
-void append_number(std::string& text, long v) {
-  char digits[24];
-  append(text, std::string_view(digits, static_cast<std::size_t>(put_decimal(digits, v) - digits)));
+char* put(char* at, std::string_view piece) {
+  std::memcpy(at, piece.data(), piece.size());
+  return at + piece.size();
 }
 
 // A rule change's event line, put together piece by piece: a printf of its
@@ -86,48 +86,54 @@ class EventLine {
 };
 
 // What the state file held when this process last read or wrote it, and
-// the file, kept open (KeptFile). An operation locks the file and reads it
-// again only when its bytes are not the ones kept: another process changed
-// it, or it was replaced. A change writes the new text over the old from
-// where the two first differ and cuts the file only when the text got
-// shorter, so no page is freed and taken again at every change. The read
-// that compares costs one call, as an fstat inside the lock would; that one
-// would also need another after each write to record the file's new look.
+// the file, kept open (KeptFile). The library's users keep each other out
+// with the lock beside it (SharedMutex: no system call while nobody else
+// holds it). An operation reads the file again only when its bytes are not
+// the ones kept: another process changed it, or it was replaced, or a
+// holder of the lock died in the middle of a change. A change writes the
+// new text over the old from where the two first differ and cuts the file
+// only when the text got shorter, so no page is freed and taken again at
+// every change. The read that compares is what sees tests and tools that
+// change the file in place, without the lock; a content watch would not
+// spare it, as every change of ours sets it off too.
 // Tests and tools read the whole text, so a shorter one is cut, not padded.
 class StateFile {
  public:
-  // Locks the file and brings state() up to its contents; false when it
-  // can't be opened. Whether the file was replaced is asked once a request
-  // (KeptFile::open): every writer changes it in place, under the lock,
-  // which the read of holds_text() sees.
+  // Locks the state and brings state() up to the file's contents; false
+  // when the lock or the file can't be had. Whether the file was replaced
+  // is asked once a request (KeptFile::open): every writer changes it in
+  // place, which the read of holds_text() sees.
   [[gnu::noinline]] bool lock() {
+    SharedMutex::Taken taken = lock_.lock();
+    if (taken == SharedMutex::Taken::kNo) return false;
     fd_ = file_.open();
-    if (fd_ < 0) return false;
-    flock(fd_, LOCK_EX);
-    if (file_.reopened() || !known_ || !holds_text()) load();
+    if (fd_ < 0) {
+      lock_.unlock();
+      return false;
+    }
+    if (taken == SharedMutex::Taken::kFromDeadHolder || file_.reopened() || !known_ || !holds_text()) load();
     return true;
   }
-  [[gnu::noinline]] void unlock() { flock(fd_, LOCK_UN); }
+  [[gnu::noinline]] void unlock() { lock_.unlock(); }
   NatState& state() { return state_; }
 
+  // The text is written into a buffer sized for it once (its capacity stays
+  // from change to change), not appended piece by piece.
   [[gnu::noinline]] void save() {
     std::string& text = line_;
-    text.clear();
-    append(text, "next ");
-    append_number(text, state_.next_id);
+    std::size_t most = sizeof "next " + kDigits;
+    for (const auto& r : state_.rules) most += sizeof "\nrule " + kDigits + r.fields.size();
+    for (const auto& [k, v] : state_.flags) most += sizeof "\nflag " + k.size() + v.size();
+    text.resize(most);
+    char* at = put(text.data(), "next ");
+    at = put_decimal(at, state_.next_id);
     for (const auto& r : state_.rules) {
-      append(text, "\nrule ");
-      append_number(text, r.id);
-      append(text, " ");
-      append(text, r.fields);
+      at = put_decimal(put(at, "\nrule "), r.id);
+      at = put(put(at, " "), r.fields);
     }
-    for (const auto& [k, v] : state_.flags) {
-      append(text, "\nflag ");
-      append(text, k);
-      append(text, " ");
-      append(text, v);
-    }
-    append(text, "\n");
+    for (const auto& [k, v] : state_.flags) at = put(put(put(put(at, "\nflag "), k), " "), v);
+    at = put(at, "\n");
+    text.resize(static_cast<std::size_t>(at - text.data()));
     // After a failed write the kept text no longer says what the file holds.
     known_ = write_over(text);
     text_.swap(text);
@@ -186,6 +192,7 @@ class StateFile {
     }
   }
 
+  SharedMutex lock_{kSimNatLock};
   KeptFile file_{kSimNatState, O_RDWR, 0644};
   int fd_ = -1;
   NatState state_;
@@ -299,8 +306,14 @@ int add_rule(const char* external_port, const char* external_port2, const char* 
   long id = st.next_id++;
   // The daemons use 5354 for "no rule installed": never hand it out.
   if (id == 5354) id = st.next_id++;
-  st.rules.push_back({id, std::string(external_port) + " " + external_port2 + " " + client + " " + internal_port +
-                              " " + proto});
+  // One allocation for the rule's text, not one per piece.
+  std::string fields;
+  const char* pieces[] = {external_port, " ", external_port2, " ", client, " ", internal_port, " ", proto};
+  std::size_t size = 0;
+  for (const char* piece : pieces) size += std::strlen(piece);
+  fields.reserve(size);
+  for (const char* piece : pieces) fields.append(piece);
+  st.rules.push_back({id, std::move(fields)});
   locked.save();
   (EventLine() << "call gwApi_natRuleAddForUpnp " << external_port << " " << external_port2 << " " << client << " "
                << internal_port << " " << proto << " -> " << id)

@@ -4,18 +4,24 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "router_fixture.h"
+#include "shared_mutex.h"
 
 namespace {
 
@@ -180,6 +186,141 @@ TEST(GwApi, StateChangedBetweenCallsIsReadAgain) {
   ASSERT_EQ(std::remove(state.c_str()), 0);
   EXPECT_EQ(add_rule("9090", "192.168.1.11", "90", "udp"), 1);
   EXPECT_EQ(r.read_file(kSimNatState), "next 2\nrule 1 9090 9090 192.168.1.11 90 udp\n");
+}
+
+// The lock the library's users share (SharedMutex beside the state file).
+
+std::vector<int> rule_ids(const std::string& state) {
+  std::vector<int> ids;
+  std::istringstream in(state);
+  std::string word;
+  int id = 0;
+  while (in >> word)
+    if (word == "rule" && in >> id) ids.push_back(id);
+  return ids;
+}
+
+// Exit code of child; -1 when it has not ended within a minute (it is then
+// killed): a lock that nobody gives back.
+int exit_code_within_a_minute(pid_t child) {
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > give_up) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+constexpr int kAddsEach = 500;
+
+// Both children start once the parent closes go; each writes the ids it got
+// to ids. The parent has the lock file open already: the children's copy
+// of its descriptor must not make the fallback's flock a shared one.
+pid_t adding_child(const int (&go)[2], const int (&ids)[2]) {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  close(go[1]);
+  close(ids[0]);
+  char start;
+  if (read(go[0], &start, 1) != 0) _exit(2);
+  std::vector<int> got;
+  for (int i = 0; i < kAddsEach; ++i) got.push_back(add_rule(std::to_string(1000 + i).c_str(), "192.168.1.10", "80",
+                                                              "tcp"));
+  auto bytes = static_cast<ssize_t>(got.size() * sizeof got[0]);
+  _exit(write(ids[1], got.data(), static_cast<std::size_t>(bytes)) == bytes ? 0 : 3);
+}
+
+TEST(GwApiLock, TwoProcessesAddingAtOnceLoseNoRuleWithTheMutexAndTheFallback) {
+  for (bool fallback : {false, true}) {
+    SCOPED_TRACE(fallback ? "flock fallback" : "mutex");
+    TempRouter r;
+    SharedMutex::force_file_lock(fallback);
+    ASSERT_EQ(add_rule("999", "192.168.1.10", "80", "tcp"), 1);
+    SharedMutex::force_file_lock(false);
+    EXPECT_EQ(SharedMutex(kSimNatLock).uses_mutex(), !fallback && robust_mutex_available());
+    int go[2], ids[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(ids), 0);
+    pid_t children[] = {adding_child(go, ids), adding_child(go, ids)};
+    close(go[0]);
+    close(ids[1]);
+    close(go[1]);
+    std::vector<int> got(2 * kAddsEach);
+    std::size_t bytes = got.size() * sizeof got[0];
+    for (std::size_t at = 0; at < bytes;) {
+      ssize_t n = read(ids[0], reinterpret_cast<char*>(got.data()) + at, bytes - at);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    close(ids[0]);
+    for (pid_t child : children) EXPECT_EQ(exit_code_within_a_minute(child), 0);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(std::adjacent_find(got.begin(), got.end()), got.end()) << "an id handed out twice";
+    EXPECT_GT(got.front(), 1);
+    std::vector<int> kept = rule_ids(r.read_file(kSimNatState));
+    EXPECT_EQ(kept.size(), got.size() + 1) << "rules lost";
+    std::sort(kept.begin(), kept.end());
+    got.insert(got.begin(), 1);
+    EXPECT_EQ(kept, got);
+  }
+}
+
+// A holder killed while it holds the lock, after it changed the state file:
+// the next caller gets the lock (within a minute, or the test fails) and
+// works from what the file holds.
+TEST(GwApiLock, HolderKilledWhileHoldingTheLockBlocksNobody) {
+  if (!robust_mutex_available()) GTEST_SKIP() << "no robust futexes here; the fallback's flock dies with its holder";
+  TempRouter r;
+  ASSERT_EQ(add_rule("8080", "192.168.1.10", "80", "tcp"), 1);
+  int held[2];
+  ASSERT_EQ(pipe(held), 0);
+  pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    SharedMutex lock(kSimNatLock);
+    if (lock.lock() != SharedMutex::Taken::kYes) _exit(2);
+    r.write_file(kSimNatState, "next 40\nrule 1 8080 8080 192.168.1.10 80 tcp\nrule 39 9");
+    if (write(held[1], "h", 1) != 1) _exit(3);
+    for (;;) pause();
+  }
+  char h = 0;
+  ASSERT_EQ(read(held[0], &h, 1), 1);
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  pid_t next = fork();
+  ASSERT_GE(next, 0);
+  if (next == 0) _exit(add_rule("8081", "192.168.1.10", "81", "tcp") == 40 ? 0 : 1);
+  EXPECT_EQ(exit_code_within_a_minute(next), 0);
+  EXPECT_EQ(add_rule("8082", "192.168.1.10", "82", "tcp"), 41);
+  EXPECT_EQ(rule_ids(r.read_file(kSimNatState)), (std::vector<int>{1, 39, 40, 41}));
+}
+
+// A lock file that a tool removed or damaged between two calls is laid out
+// afresh: the call works, and the file is a lock again.
+TEST(GwApiLock, LockFileRemovedOrDamagedBetweenCallsIsLaidOutAfresh) {
+  TempRouter r;
+  ASSERT_EQ(add_rule("8080", "192.168.1.10", "80", "tcp"), 1);
+  const std::string lock = r.path(kSimNatLock);
+  const auto laid_out_size = std::filesystem::file_size(lock);
+  const std::vector<std::pair<const char*, std::function<void()>>> damages = {
+      {"removed", [&] { std::filesystem::remove(lock); }},
+      {"emptied", [&] { r.write_file(kSimNatLock, ""); }},
+      {"cut short", [&] { std::filesystem::resize_file(lock, laid_out_size / 2); }},
+      {"grown", [&] { std::filesystem::resize_file(lock, laid_out_size + 4096); }},
+      {"overwritten", [&] { r.write_file(kSimNatLock, std::string(laid_out_size, 'x')); }},
+  };
+  int id = 1;
+  for (const auto& [what, damage] : damages) {
+    damage();
+    EXPECT_EQ(add_rule("8080", "192.168.1.10", "80", "tcp"), ++id) << what;
+    EXPECT_EQ(std::filesystem::file_size(lock), laid_out_size) << what;
+    EXPECT_EQ(SharedMutex(kSimNatLock).uses_mutex(), robust_mutex_available()) << what;
+  }
 }
 
 }  // namespace
