@@ -1,5 +1,7 @@
 #include "platform.h"
 
+#include "trace.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/sysinfo.h>
@@ -208,6 +210,7 @@ int platform_pclose(std::FILE* stream) {
 }
 
 unsigned platform_sleep(unsigned seconds) {
+  platform_trace_flush();
   long scale = platform_time_scale();
   if (scale == 1) return ::sleep(seconds);
   platform_usleep(static_cast<unsigned long>(seconds) * 1000000UL);
@@ -215,6 +218,7 @@ unsigned platform_sleep(unsigned seconds) {
 }
 
 void platform_usleep(unsigned long microseconds) {
+  platform_trace_flush();
   unsigned long scaled = microseconds / static_cast<unsigned long>(platform_time_scale());
   struct timespec ts {
     static_cast<time_t>(scaled / 1000000UL), static_cast<long>((scaled % 1000000UL) * 1000UL)

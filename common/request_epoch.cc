@@ -1,5 +1,7 @@
 #include "common/request_epoch.h"
 
+#include "common/trace.h"
+
 namespace {
 
 unsigned long g_requests = 0;  // requests begun so far
@@ -9,7 +11,10 @@ unsigned long g_current = 0;   // the request being served, 0 when none
 
 RequestScope::RequestScope() : outer_(g_current) { g_current = ++g_requests; }
 
-RequestScope::~RequestScope() { g_current = outer_; }
+RequestScope::~RequestScope() {
+  g_current = outer_;
+  if (g_current == 0) platform_trace_flush();
+}
 
 bool serving_request() { return g_current != 0; }
 

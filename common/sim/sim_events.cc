@@ -1,6 +1,7 @@
 #include "common/sim_events.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "common/change_watch.h"
 #include "common/fdutil.h"
 #include "common/kept_file.h"
+#include "common/request_epoch.h"
 #include "common/router_root.h"
 #include "common/sim/file_text_cache.h"
 #include "common/trace.h"
@@ -27,15 +29,51 @@ namespace {
 // the open file is looked at once a request, and only when its folder
 // reported something about the name: the log is replaced between requests
 // only. Close-on-exec: a started program opens its own.
+//
+// A request's lines wait here and go out in one write (a write a line cost
+// more than the rest of a port-mapping change): before the reply is sent,
+// before the process sleeps or forks, when the request ends, and when the
+// next line would not fit. Outside a request, and in a forked child (which
+// may exec or _exit at any time), every line is written at once.
 class EventLogFile {
  public:
+  EventLogFile() {
+    pthread_atfork([] { log().flush(); }, nullptr, [] { log().holding_ = false; });
+    std::atexit([] { log().flush(); });
+  }
+
+  static EventLogFile& log() {
+    static EventLogFile& kept = *new EventLogFile;
+    return kept;
+  }
+
   void append(const char* line, std::size_t len) {
-    int fd = file_.open();
-    if (fd >= 0) write_full(fd, line, len);
+    if (!holding_ || !serving_request()) {
+      flush();
+      write_now(line, len);
+      return;
+    }
+    if (used_ + len > sizeof held_) flush();
+    std::memcpy(held_ + used_, line, len);
+    used_ += len;
+  }
+
+  void flush() {
+    if (used_ == 0) return;
+    write_now(held_, used_);
+    used_ = 0;
   }
 
  private:
+  void write_now(const char* text, std::size_t len) {
+    int fd = file_.open();
+    if (fd >= 0) write_full(fd, text, len);
+  }
+
   KeptFile file_{kSimEventLog, O_WRONLY | O_APPEND, 0644};
+  bool holding_ = true;
+  char held_[4096];  // more than two whole lines
+  std::size_t used_ = 0;
 };
 
 // The line of one event into line (at most size - 2 characters); its length,
@@ -59,8 +97,7 @@ void append_event(const char* format, va_list ap) {
   for (char breaker : {'\n', '\r'})
     for (char* at = line; (at = static_cast<char*>(std::memchr(at, breaker, static_cast<std::size_t>(line + len - at)))) != nullptr;) *at = ' ';
   line[len++] = '\n';
-  static EventLogFile log;
-  log.append(line, len);
+  EventLogFile::log().append(line, len);
 }
 
 }  // namespace
@@ -79,6 +116,8 @@ void platform_trace(const char* format, ...) {
   append_event(format, ap);
   va_end(ap);
 }
+
+void platform_trace_flush() { EventLogFile::log().flush(); }
 
 namespace {
 

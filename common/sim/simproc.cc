@@ -13,6 +13,7 @@
 
 #include "common/fdutil.h"
 #include "common/router_root.h"
+#include "common/trace.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ int sim_signal_by_name(const char* name, int sig) {
   DIR* dir = dir_path.ok() ? opendir(dir_path) : nullptr;
   if (dir == nullptr) return 0;
   int count = 0;
+  // What the signalled programs log comes after our lines.
+  platform_trace_flush();
   while (struct dirent* e = readdir(dir)) {
     char* end = nullptr;
     long pid = std::strtol(e->d_name, &end, 10);

@@ -12,6 +12,7 @@
 #include "common/fdutil.h"
 #include "common/router_root.h"
 #include "common/sim_events.h"
+#include "common/trace.h"
 #include "common/simproc.h"
 #include "common/strutil.h"
 
@@ -68,5 +69,7 @@ int platform_kill(int pid, int sig) {
     return -1;
   }
   sim_event("kill -%d %d", sig, pid);
+  // What the signalled program logs comes after our lines.
+  platform_trace_flush();
   return ::kill(pid, sig);
 }

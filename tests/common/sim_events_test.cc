@@ -8,7 +8,9 @@
 #include <string>
 
 #include "router_fixture.h"
+#include "request_epoch.h"
 #include "sim_events.h"
+#include "trace.h"
 
 namespace {
 
@@ -95,6 +97,34 @@ TEST(SimEvents, SettingsAreFoundByTheirWholeName) {
   char small[4];
   EXPECT_TRUE(sim_setting("nat", small, sizeof small));
   EXPECT_STREQ(small, "nft");
+}
+
+// Within a request the lines wait and go out together, in order: before a
+// fork (the child's own lines go out at once), when asked, and at the
+// request's end.
+TEST(SimEvents, ARequestsLinesGoOutTogetherInOrder) {
+  TempRouter r;
+  {
+    RequestScope request;
+    sim_event("one");
+    platform_trace("two");
+    EXPECT_EQ(r.events(), "");
+    pid_t child = fork();
+    if (child == 0) {
+      sim_event("child");
+      _exit(r.events() == "one\ntwo\nchild\n" ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's line went out at once, after ours";
+    sim_event("three");
+    platform_trace_flush();
+    EXPECT_EQ(r.events(), "one\ntwo\nchild\nthree\n");
+    sim_event("four");
+  }
+  EXPECT_EQ(r.events(), "one\ntwo\nchild\nthree\nfour\n");
+  sim_event("outside");
+  EXPECT_EQ(r.events(), "one\ntwo\nchild\nthree\nfour\noutside\n") << "outside a request at once";
 }
 
 }  // namespace
