@@ -56,6 +56,10 @@ ssize_t pwrite_full(int fd, const void* buf, std::size_t len, off_t at) {
   return static_cast<ssize_t>(done);
 }
 
+bool file_holds_exactly(int fd, const void* bytes, std::size_t len, void* scratch) {
+  return ::pread(fd, scratch, len + 1, 0) == static_cast<ssize_t>(len) && std::memcmp(scratch, bytes, len) == 0;
+}
+
 void fsync_parent_dir(const char* path) {
   char dir[PATH_MAX];
   std::size_t n = std::strlen(path);

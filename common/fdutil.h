@@ -41,6 +41,10 @@ ssize_t write_full(int fd, const void* buf, std::size_t len);
 // read_full and write_full at offset, without moving the file offset.
 ssize_t pread_full(int fd, void* buf, std::size_t len, off_t at);
 ssize_t pwrite_full(int fd, const void* buf, std::size_t len, off_t at);
+// True when the file holds exactly these len bytes: one read of one byte
+// more into scratch (len + 1 bytes; a regular file reads short only at its
+// end). How a kept file learns that nobody else changed it in place.
+bool file_holds_exactly(int fd, const void* bytes, std::size_t len, void* scratch);
 // Makes a rename in the file's folder durable.
 void fsync_parent_dir(const char* path);
 

@@ -305,14 +305,9 @@ void load_boot_area(std::uint8_t* area) {
 // Where robust mutexes don't notice a dead holder (qemu-user), a store
 // laid out there takes the flock fallback.
 LockKind init_lock(Control& fresh) {
-  if (g_force_file_lock || !robust_mutex_available()) return LockKind::kFileLock;
-  pthread_mutexattr_t attr;
-  pthread_mutexattr_init(&attr);
-  bool ok = pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED) == 0 &&
-            pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST) == 0 &&
-            pthread_mutex_init(&fresh.mutex, &attr) == 0;
-  pthread_mutexattr_destroy(&attr);
-  return ok ? LockKind::kMutex : LockKind::kFileLock;
+  if (g_force_file_lock || !robust_mutex_available() || !init_robust_shared_mutex(fresh.mutex))
+    return LockKind::kFileLock;
+  return LockKind::kMutex;
 }
 
 // True when the file holds a running store of this layout.

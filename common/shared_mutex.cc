@@ -55,6 +55,15 @@ bool robust_mutex_available() {
   return syscall(SYS_get_robust_list, 0, &head, &len) == 0;
 }
 
+bool init_robust_shared_mutex(pthread_mutex_t& mutex) {
+  pthread_mutexattr_t attr;
+  pthread_mutexattr_init(&attr);
+  bool ok = pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED) == 0 &&
+            pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST) == 0 && pthread_mutex_init(&mutex, &attr) == 0;
+  pthread_mutexattr_destroy(&attr);
+  return ok;
+}
+
 // The lock file's whole contents (native order; it never leaves the box).
 struct SharedMutex::Block {
   char magic[4];
@@ -96,13 +105,8 @@ bool zero_fill(int fd) {
 }
 
 LockKind init_mutex(pthread_mutex_t& mutex) {
-  if (g_force_file_lock || !robust_mutex_available()) return LockKind::kFileLock;
-  pthread_mutexattr_t attr;
-  pthread_mutexattr_init(&attr);
-  bool ok = pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED) == 0 &&
-            pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST) == 0 && pthread_mutex_init(&mutex, &attr) == 0;
-  pthread_mutexattr_destroy(&attr);
-  return ok ? LockKind::kMutex : LockKind::kFileLock;
+  if (g_force_file_lock || !robust_mutex_available() || !init_robust_shared_mutex(mutex)) return LockKind::kFileLock;
+  return LockKind::kMutex;
 }
 
 // The lock first, the words that say it is ready last.

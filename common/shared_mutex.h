@@ -16,6 +16,7 @@
 // so the watch stays quiet until a tool or test touches the file.
 // One object per lock file and process, used by one thread; a child of
 // fork() opens the file again, so that the fallback's flock is its own.
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include "change_watch.h"
@@ -23,6 +24,9 @@
 
 // True when robust mutexes notice a dead holder here.
 bool robust_mutex_available();
+// Sets up a robust process-shared mutex in place (in shared memory);
+// false when the system refuses one.
+bool init_robust_shared_mutex(pthread_mutex_t& mutex);
 
 class SharedMutex {
  public:

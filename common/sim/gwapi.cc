@@ -144,8 +144,7 @@ class StateFile {
   // regular file reads short only at its end).
   bool holds_text() {
     line_.resize(text_.size() + 1);
-    return ::pread(fd_, line_.data(), line_.size(), 0) == static_cast<ssize_t>(text_.size()) &&
-           std::memcmp(line_.data(), text_.data(), text_.size()) == 0;
+    return file_holds_exactly(fd_, text_.data(), text_.size(), line_.data());
   }
 
   // The file holds text_: only what follows the start the two texts share

@@ -328,38 +328,25 @@ void changed_range(const unsigned char* was, const unsigned char* now, std::size
   *last = hi;
 }
 
-bool write_at(int fd, const unsigned char* bytes, std::size_t len, off_t at) {
-  while (len > 0) {
-    ssize_t n = pwrite(fd, bytes, len, at);
-    if (n <= 0) return false;
-    bytes += n;
-    len -= static_cast<std::size_t>(n);
-    at += n;
-  }
-  return true;
-}
-
 // Rewrites in place the records that differ from what was last written.
 bool write_changed(int fd, PortmapImage& written) {
   const unsigned char* now = table_bytes();
   std::size_t first = 0, last = 0;
   changed_range(written.data(), now, &first, &last);
   std::memcpy(written.data() + first, now + first, last - first);
-  return write_at(fd, now + first, last - first, static_cast<off_t>(first));
+  return pwrite_full(fd, now + first, last - first, static_cast<off_t>(first)) == static_cast<ssize_t>(last - first);
 }
 
-// True when the file holds exactly the image: one read of one byte more (a
-// regular file reads short only at its end).
 bool file_holds(int fd, const PortmapImage& image) {
   unsigned char now[kPortmapFileSize + 1];
-  return pread(fd, now, sizeof now, 0) == static_cast<ssize_t>(image.size()) &&
-         std::memcmp(now, image.data(), image.size()) == 0;
+  return file_holds_exactly(fd, image.data(), image.size(), now);
 }
 
 // A file this process did not leave as it is gets the whole table again.
 bool write_whole(int fd, PortmapImage& written) {
   portmap_serialize(written);
-  return ftruncate(fd, 0) == 0 && write_at(fd, written.data(), written.size(), 0);
+  return ftruncate(fd, 0) == 0 &&
+         pwrite_full(fd, written.data(), written.size(), 0) == static_cast<ssize_t>(written.size());
 }
 
 }  // namespace
