@@ -305,9 +305,7 @@ void load_boot_area(std::uint8_t* area) {
 // Where robust mutexes don't notice a dead holder (qemu-user), a store
 // laid out there takes the flock fallback.
 LockKind init_lock(Control& fresh) {
-  if (g_force_file_lock || !robust_mutex_available() || !init_robust_shared_mutex(fresh.mutex))
-    return LockKind::kFileLock;
-  return LockKind::kMutex;
+  return g_force_file_lock || !init_robust_shared_mutex(fresh.mutex) ? LockKind::kFileLock : LockKind::kMutex;
 }
 
 // True when the file holds a running store of this layout.

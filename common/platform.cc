@@ -1,7 +1,5 @@
 #include "platform.h"
 
-#include "trace.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/sysinfo.h>
@@ -17,6 +15,7 @@
 #include "fdutil.h"
 #include "platform_backend.h"
 #include "router_root.h"
+#include "trace.h"
 
 // Which program runs, what is recorded, uptime, the WAN link, time scale and
 // reboot belong to the backend (sim/ or linux/); see platform_backend.h.

@@ -56,6 +56,7 @@ bool robust_mutex_available() {
 }
 
 bool init_robust_shared_mutex(pthread_mutex_t& mutex) {
+  if (!robust_mutex_available()) return false;
   pthread_mutexattr_t attr;
   pthread_mutexattr_init(&attr);
   bool ok = pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED) == 0 &&
@@ -66,9 +67,11 @@ bool init_robust_shared_mutex(pthread_mutex_t& mutex) {
 
 // The lock file's whole contents (native order; it never leaves the box).
 struct SharedMutex::Block {
-  char magic[4];
-  std::uint32_t version;
-  std::uint32_t kind;  // LockKind, chosen by whoever laid the file out
+  struct Head {
+    char magic[4];
+    std::uint32_t version;
+    std::uint32_t kind;  // LockKind, chosen by whoever laid the file out
+  } head;
   pthread_mutex_t mutex;
 };
 
@@ -81,18 +84,17 @@ bool kind_known(std::uint32_t kind) {
          kind == static_cast<std::uint32_t>(LockKind::kFileLock);
 }
 
-template <typename Head>
-bool head_laid_out(const Head& head) {
+bool holds_mutex(const SharedMutex::Block& block) {
+  return block.head.kind == static_cast<std::uint32_t>(LockKind::kMutex);
+}
+
+bool head_laid_out(const SharedMutex::Block::Head& head) {
   return std::memcmp(head.magic, kMagic, 4) == 0 && head.version == kVersion && kind_known(head.kind);
 }
 
 // The file's size and first words say it is laid out.
 bool file_laid_out(int fd, const struct stat& st) {
-  struct {
-    char magic[4];
-    std::uint32_t version;
-    std::uint32_t kind;
-  } head{};
+  SharedMutex::Block::Head head{};
   return st.st_size == kFileSize && pread(fd, &head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
          head_laid_out(head);
 }
@@ -104,17 +106,13 @@ bool zero_fill(int fd) {
   return pwrite(fd, &zero, sizeof zero, 0) == static_cast<ssize_t>(sizeof zero) && ftruncate(fd, kFileSize) == 0;
 }
 
-LockKind init_mutex(pthread_mutex_t& mutex) {
-  if (g_force_file_lock || !robust_mutex_available() || !init_robust_shared_mutex(mutex)) return LockKind::kFileLock;
-  return LockKind::kMutex;
-}
-
 // The lock first, the words that say it is ready last.
 void lay_out(SharedMutex::Block& block) {
-  block.kind = static_cast<std::uint32_t>(init_mutex(block.mutex));
-  block.version = kVersion;
+  bool mutex = !g_force_file_lock && init_robust_shared_mutex(block.mutex);
+  block.head.kind = static_cast<std::uint32_t>(mutex ? LockKind::kMutex : LockKind::kFileLock);
+  block.head.version = kVersion;
   std::atomic_thread_fence(std::memory_order_release);
-  std::memcpy(block.magic, kMagic, 4);
+  std::memcpy(block.head.magic, kMagic, 4);
 }
 
 }  // namespace
@@ -129,11 +127,11 @@ SharedMutex::~SharedMutex() { detach(); }
 
 void SharedMutex::force_file_lock(bool on) { g_force_file_lock = on; }
 
-bool SharedMutex::uses_mutex() { return current() && block_->kind == static_cast<std::uint32_t>(LockKind::kMutex); }
+bool SharedMutex::uses_mutex() { return current() && holds_mutex(*block_); }
 
 SharedMutex::Taken SharedMutex::lock() {
   if (!current()) return Taken::kNo;
-  if (block_->kind != static_cast<std::uint32_t>(LockKind::kMutex))
+  if (!holds_mutex(*block_))
     return lock_file(fd_, LOCK_EX) == 0 ? Taken::kYes : Taken::kNo;
   int rc = pthread_mutex_lock(&block_->mutex);
   if (rc == 0) return Taken::kYes;
@@ -144,7 +142,7 @@ SharedMutex::Taken SharedMutex::lock() {
 }
 
 void SharedMutex::unlock() {
-  if (block_->kind == static_cast<std::uint32_t>(LockKind::kMutex)) pthread_mutex_unlock(&block_->mutex);
+  if (holds_mutex(*block_)) pthread_mutex_unlock(&block_->mutex);
   else flock(fd_, LOCK_UN);
 }
 
@@ -159,7 +157,7 @@ bool SharedMutex::current() {
   if (!watch_.may_have_changed() && block_ != nullptr) return true;
   struct stat st {};
   int fd = file_.open(&st);
-  if (fd >= 0 && block_ != nullptr && !file_.reopened() && st.st_size == kFileSize && head_laid_out(*block_))
+  if (fd >= 0 && block_ != nullptr && !file_.reopened() && st.st_size == kFileSize && head_laid_out(block_->head))
     return true;
   detach();
   return fd >= 0 && attach(fd, st);

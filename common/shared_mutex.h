@@ -25,7 +25,8 @@
 // True when robust mutexes notice a dead holder here.
 bool robust_mutex_available();
 // Sets up a robust process-shared mutex in place (in shared memory);
-// false when the system refuses one.
+// false when robust mutexes don't notice a dead holder here or the system
+// refuses one.
 bool init_robust_shared_mutex(pthread_mutex_t& mutex);
 
 class SharedMutex {
@@ -50,7 +51,7 @@ class SharedMutex {
   // Test hook: lock files laid out from now on take the fallback.
   static void force_file_lock(bool on);
 
- // The lock file's contents (shared_mutex.cc).
+  // The lock file's contents (shared_mutex.cc).
   struct Block;
 
  private:

@@ -101,13 +101,11 @@ class RingMapping {
     struct stat st {};
     int fd = file_.open(&st);
     if (fd < 0 || static_cast<std::size_t>(st.st_size) != gwlog_ring::kFileSize) return false;
-    if (ring_ == nullptr || st.st_dev != dev_ || st.st_ino != ino_) {
+    if (ring_ == nullptr || file_.reopened()) {
       unmap();
       void* at = mmap(nullptr, gwlog_ring::kFileSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
       if (at == MAP_FAILED) return false;
       ring_ = static_cast<Ring*>(at);
-      dev_ = st.st_dev;
-      ino_ = st.st_ino;
     }
     return gwlog_ring::laid_out(ring_->header);
   }
@@ -122,8 +120,6 @@ class RingMapping {
   ChangeWatch watch_{kEventLogDevice, ChangeWatch::Kind::kContent};
   Ring* ring_ = nullptr;
   Pages held_;
-  dev_t dev_ = 0;
-  ino_t ino_ = 0;
 };
 
 // The slot is claimed from whatever older record or killed writer held it;

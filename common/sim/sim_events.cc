@@ -95,7 +95,8 @@ void append_event(const char* format, va_list ap) {
   std::size_t len = static_cast<std::size_t>(n) < sizeof line - 1 ? static_cast<std::size_t>(n) : sizeof line - 2;
   // One line per event: embedded newlines would split it.
   for (char breaker : {'\n', '\r'})
-    for (char* at = line; (at = static_cast<char*>(std::memchr(at, breaker, static_cast<std::size_t>(line + len - at)))) != nullptr;) *at = ' ';
+    for (char* at = line; (at = static_cast<char*>(std::memchr(at, breaker, len - static_cast<std::size_t>(at - line))));)
+      *at = ' ';
   line[len++] = '\n';
   EventLogFile::log().append(line, len);
 }

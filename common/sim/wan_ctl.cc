@@ -12,9 +12,9 @@
 #include "common/fdutil.h"
 #include "common/router_root.h"
 #include "common/sim_events.h"
-#include "common/trace.h"
 #include "common/simproc.h"
 #include "common/strutil.h"
+#include "common/trace.h"
 
 // WAN calls of the simulated router: recorded, answered from sim settings
 // and state files, and signals only for processes this router started.

@@ -10,16 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
+#include "program_run.h"
 #include "router_fixture.h"
 #include "shared_mutex.h"
 
@@ -202,19 +201,7 @@ std::vector<int> rule_ids(const std::string& state) {
 
 // Exit code of child; -1 when it has not ended within a minute (it is then
 // killed): a lock that nobody gives back.
-int exit_code_within_a_minute(pid_t child) {
-  auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > give_up) {
-      kill(child, SIGKILL);
-      waitpid(child, nullptr, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int exit_code_within_a_minute(pid_t child) { return exit_status_within(child, 60000); }
 
 constexpr int kAddsEach = 500;
 

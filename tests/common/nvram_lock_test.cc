@@ -7,13 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "nvram.h"
 #include "nvram_area.h"
+#include "program_run.h"
 #include "router_fixture.h"
 
 namespace {
@@ -63,17 +62,7 @@ int wait_child(pid_t pid) {
 int exit_code_within_a_minute(int (*fn)()) {
   pid_t pid = fork_writer();
   if (pid == 0) _exit(fn());
-  auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > give_up) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return exit_status_within(pid, 60000);
 }
 
 std::string key(char who, int i) { return std::string(1, who) + "_key_" + std::to_string(i); }

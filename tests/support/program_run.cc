@@ -47,6 +47,15 @@ ProgramRun run_program(const std::vector<std::string>& argv, const std::vector<s
   std::string out = std::string(tmpl) + "/out", err = std::string(tmpl) + "/err";
   pid_t pid = fork();
   if (pid == 0) exec_child(argv, env, out, err);
+  run.status = exit_status_within(pid, timeout_ms);
+  run.out = slurp(out);
+  run.err = slurp(err);
+  std::error_code ec;
+  std::filesystem::remove_all(tmpl, ec);
+  return run;
+}
+
+int exit_status_within(pid_t pid, int timeout_ms) {
   int status = 0;
   bool done = false;
   for (long end = now_ms() + timeout_ms; now_ms() < end && !done; usleep(10000)) done = waitpid(pid, &status, WNOHANG) == pid;
@@ -54,12 +63,7 @@ ProgramRun run_program(const std::vector<std::string>& argv, const std::vector<s
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
   }
-  run.status = done && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = slurp(out);
-  run.err = slurp(err);
-  std::error_code ec;
-  std::filesystem::remove_all(tmpl, ec);
-  return run;
+  return done && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 ProgramRun run_sim_router(std::vector<std::string> args) {
