@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/sim/gwlog_ring.h"
@@ -51,13 +52,59 @@ TEST(EventLog, ReadDeliversTheNewestRecordsInOrder) {
   }
 }
 
-bool write_events(const std::string& who, int count) {
-  for (int i = 0; i < count; ++i) {
+// Records "who from" up to "who to - 1".
+bool write_events(const std::string& who, int from, int to) {
+  for (int i = from; i < to; ++i) {
     std::string text = who + " " + std::to_string(i);
     if (orlinWriteLog(text.c_str(), static_cast<int>(text.size()), 0x80008) != 0) return false;
   }
   return true;
 }
+
+bool write_events(const std::string& who, int count) { return write_events(who, 0, count); }
+
+// Writers that meet halfway: each writes the first half of its records,
+// waits until every other one has, then writes the rest. However the
+// processes are scheduled, no writer then finishes more than half a run
+// of the others' records before another's last one, so each writer's last
+// record is among the newest kEventLogMaxRecords in the cases below.
+class Halfway {
+ public:
+  explicit Halfway(int writers) : others_(writers - 1) {
+    if (pipe(reached_) != 0 || pipe(go_) != 0) reached_[0] = -1;
+  }
+  ~Halfway() {
+    for (int fd : {reached_[0], reached_[1], go_[0], go_[1]})
+      if (fd >= 0) close(fd);
+  }
+  bool ok() const { return reached_[0] >= 0; }
+
+  bool child_writes(const std::string& who, int each) {
+    char c = 'h';
+    bool reached = write_events(who, 0, each / 2) && write(reached_[1], &c, 1) == 1;
+    close(std::exchange(reached_[1], -1));
+    return reached && read(go_[0], &c, 1) == 1 && write_events(who, each / 2, each);
+  }
+  // The parent lets the others go on once all of them and it are halfway.
+  // Called after every child is forked. Each side closes its write end when
+  // it is done with it, so that a writer that failed ends the others' wait
+  // instead of holding every process at the meeting point.
+  bool parent_writes(const std::string& who, int each) {
+    close(std::exchange(reached_[1], -1));
+    close(std::exchange(go_[0], -1));
+    char c = 'h';
+    bool met = write_events(who, 0, each / 2);
+    for (int i = 0; met && i < others_; ++i) met = read(reached_[0], &c, 1) == 1;
+    for (int i = 0; met && i < others_; ++i) met = write(go_[1], &c, 1) == 1;
+    close(std::exchange(go_[1], -1));
+    return met && write_events(who, each / 2, each);
+  }
+
+ private:
+  int others_;
+  int reached_[2] = {-1, -1};
+  int go_[2] = {-1, -1};
+};
 
 // The numbers of who's records among texts, in their order.
 std::vector<int> numbers_of(const std::vector<std::string>& texts, const std::string& who) {
@@ -79,14 +126,16 @@ TEST(EventLog, TwoWritersAtOnceLoseNoRecord) {
   };
   for (Case c : {Case{4, 250}, Case{2, 1500}}) {
     std::remove(r.path(kEventLogDevice).c_str());
+    Halfway halfway(c.writers);
+    ASSERT_TRUE(halfway.ok());
     std::vector<pid_t> children;
     for (int w = 1; w < c.writers; ++w) {
       pid_t child = fork();
       ASSERT_GE(child, 0);
-      if (child == 0) _exit(write_events("writer" + std::to_string(w), c.each) ? 0 : 1);
+      if (child == 0) _exit(halfway.child_writes("writer" + std::to_string(w), c.each) ? 0 : 1);
       children.push_back(child);
     }
-    EXPECT_TRUE(write_events("writer0", c.each));
+    EXPECT_TRUE(halfway.parent_writes("writer0", c.each));
     for (pid_t child : children) {
       int status = -1;
       ASSERT_EQ(waitpid(child, &status, 0), child);
